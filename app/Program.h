@@ -1,0 +1,47 @@
+#pragma once
+// The process-wide state that the subsystems share: the live and the shown scope, the three
+// events, the display lock and the link state. One instance lives for the whole program; tests
+// make their own.
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+
+#include "app/AutoResetEvent.h"
+#include "app/WindowPort.h"
+
+class Oscilloscope;
+
+struct Program {
+    Oscilloscope* LiveScope = nullptr;
+    // The scope on screen: LiveScope or a recall's. Switched under DisplayMutex.
+    std::atomic<Oscilloscope*> ShownScope{nullptr};
+
+    // Held by every render, and by whoever writes or reads a whole buffer pair. Never held
+    // while waiting for anything else.
+    std::recursive_mutex DisplayMutex;
+
+    AutoResetEvent DisplayEvent;      // a data frame was accepted
+    AutoResetEvent DetectEvent;       // the device answered the identification
+    AutoResetEvent CaptureDoneEvent;  // the device answered an upload request
+
+    // Link state. PortName is the port chosen in the port setup dialog (empty: none).
+    std::mutex PortNameMutex;
+    std::string PortName;
+    std::atomic<uint32_t> BaudRate{115200};
+    std::atomic<char> DeviceType{'O'};
+    std::atomic<bool> Connected{false};
+
+    WindowPort NoWindow;
+    WindowPort* Window = &NoWindow;
+
+    std::string SelectedPortName() {
+        std::lock_guard lock(PortNameMutex);
+        return PortName;
+    }
+    void SetPortName(std::string name) {
+        std::lock_guard lock(PortNameMutex);
+        PortName = std::move(name);
+    }
+};
