@@ -5,6 +5,7 @@
 // so test doubles override only what they observe.
 
 #include <string>
+#include <vector>
 
 class Raster;
 
@@ -27,4 +28,11 @@ public:
 
     // The coupling readout refresh (for a model-3 device it also sends the settings).
     virtual void RefreshCoupling() {}
+
+    // Model-4 configuration: enable or disable the Ch1 / Ch2 group box (ch 1 or 2); replace
+    // the items of cbRecordLength and select the first without running its change handler.
+    virtual void EnableChannelGroup(int /*ch*/, bool /*enabled*/) {}
+    virtual void SetRecordLengthItems(const std::vector<std::string>& /*items*/) {}
+    // Every readout refresh, the run-state label and a redraw of ShownScope.
+    virtual void RefreshAll() {}
 };

@@ -1,0 +1,29 @@
+#pragma once
+// The frames the program sends on its own initiative (identification request, settings,
+// disconnect) and the configuration dialogue of model-4 devices, which speak through frame
+// ID 0xC0 with an ASCII sub-command at offset 3.
+
+#include <cstdint>
+
+class SerialLink;
+
+constexpr uint8_t IdentifyRequestId = 0xE1;  // the device answers with 0xE2
+constexpr uint8_t DisconnectId = 0xE9;
+constexpr uint8_t Model3SettingsId = 0xE4;
+constexpr uint8_t Model4FrameId = 0xC0;
+
+// Builds the command `id` (0xE1, 0xE9 or 0xE4) in the link's shared TxFrame and queues it.
+// Returns the number of frame bytes queued; 0, silently, when no port is open or the ID is not
+// one of the three.
+int SendCommand(SerialLink& link, uint8_t id);
+
+// Sends the settings of ShownScope in the layout of its model family: 0xE4 for model 3,
+// 0xC0/0x22 for model 4, nothing for any other model.
+void PushSettings(SerialLink& link);
+
+// Builds the model-4 settings frame (0xC0, sub-command 0x22) in TxFrame and queues it.
+void SendConfigSettings(SerialLink& link);
+
+// Handles a received 0xC0 frame of a model-4 device (the frame in link.RxFrame): configuration,
+// channel 1 changes, records, roll pairs and polls. Runs on the I/O thread.
+void HandleConfigFrame(SerialLink& link);

@@ -1,0 +1,130 @@
+// The model-4 configuration dialogue: every 0xC0 frame carries an ASCII sub-command at
+// offset 3.
+
+#include <mutex>
+
+#include "app/Program.h"
+#include "link/Commands.h"
+#include "link/SerialLink.h"
+#include "model/Oscilloscope.h"
+
+namespace {
+
+// A '0' frame fills offsets 4 to 51.
+constexpr uint16_t ConfigurationLength = 52;
+// A '1' frame carries volts/div and coupling at offsets 4 and 5.
+constexpr uint16_t Channel1ChangeLength = 6;
+
+constexpr uint8_t PollAnswer[] = {Model4FrameId, 0x04, 0x00, 0x20};
+
+uint16_t Word(const uint8_t* frame, int offset) {
+    return static_cast<uint16_t>(frame[offset] | (frame[offset + 1] << 8));
+}
+
+bool Bit(uint8_t byte, int bit) { return ((byte >> bit) & 1) != 0; }
+
+// The bytes of the frame that may be read: what the assembler stored, and no more than Length
+// says (a frame with Length below 3 is stored with 3 bytes).
+uint16_t FrameBytes(const SerialLink& link) {
+    const uint16_t length = Word(link.RxFrame, 1);
+    return length < link.StoredCount ? length : link.StoredCount;
+}
+
+void StoreConfiguration(Oscilloscope& scope, const uint8_t* frame) {
+    const uint8_t channelCode = frame[4];
+    scope.ChnNum = channelCode;
+    if (channelCode == 1 || channelCode == 2) scope.ChnCfg = 1;
+    if (channelCode == 3) scope.ChnCfg = 3;
+
+    scope.Ch1VsenEnabled = Bit(frame[5], 0);
+    scope.Ch1CplEnabled = Bit(frame[5], 1);
+    scope.Ch2VsenEnabled = Bit(frame[5], 4);
+    scope.Ch2CplEnabled = Bit(frame[5], 5);
+    scope.TrigSrcEnabled = Bit(frame[6], 0);
+
+    scope.VsenMax = frame[8];
+    scope.VsenMin = frame[9];
+    scope.CplMax = frame[10];
+    scope.CplMin = frame[11];
+    scope.TimebaseMax = frame[24];
+    scope.TimebaseMin = frame[25];
+    scope.TrigModeMax = frame[30];
+    scope.TrigModeMin = frame[31];
+    scope.TrigSlopeMax = frame[32];
+    scope.TrigSlopeMin = frame[33];
+    scope.TrigPosMax = frame[38];
+    scope.TrigPosMin = frame[39];
+    scope.TrigSrcMax = frame[40];
+    scope.TrigSrcMin = frame[41];
+    scope.TrigSenMax = static_cast<int16_t>(Word(frame, 42));
+    scope.TrigSenMin = static_cast<int16_t>(Word(frame, 44));
+    // The device counts the record in raw readings, three samples each.
+    scope.RecLenMax = static_cast<uint32_t>(static_cast<int16_t>(Word(frame, 46)) * 3);
+    scope.RecLenMin = static_cast<uint32_t>(static_cast<int16_t>(Word(frame, 50)) * 3);
+}
+
+// Brings every setting inside the new limits, in the order the device expects them settled.
+void ReapplySettings(Oscilloscope& scope) {
+    for (int ch = 1; ch <= 2; ++ch) {
+        scope.SetVsen(ch, scope.GetVsen(ch));
+        scope.SetCpl(ch, scope.GetCpl(ch));
+        scope.SetVpos(ch, scope.GetVpos(ch));
+    }
+    scope.SetTimebase(scope.GetTimebase());
+    scope.SetTrigMode(scope.GetTrigMode());
+    scope.SetTrigSlope(scope.GetTrigSlope());
+    scope.SetTrigLvl(scope.GetTrigLvl());
+    scope.SetTrigPos(scope.GetTrigPos());
+    scope.SetTrigSrc(scope.GetTrigSrc());
+    scope.SetTrigSen(scope.GetTrigSen());
+    scope.SetRecLen(scope.GetRecLen());
+}
+
+void HandleConfiguration(SerialLink& link, Oscilloscope& scope) {
+    Program& program = link.Prog();
+    if (FrameBytes(link) < ConfigurationLength) return;
+    {
+        std::lock_guard lock(program.DisplayMutex);
+        StoreConfiguration(scope, link.RxFrame);
+        ReapplySettings(scope);
+    }
+    WindowPort& window = *program.Window;
+    if (scope.Ch1VsenEnabled == 0) window.EnableChannelGroup(1, false);
+    if (scope.Ch2VsenEnabled == 0) window.EnableChannelGroup(2, false);
+    window.AddLine("Configuration successful");
+    window.SetRecordLengthItems({"768", "1536", "3072"});
+    SendConfigSettings(link);
+    window.RefreshAll();
+}
+
+void HandleChannel1Change(SerialLink& link, Oscilloscope& scope) {
+    Program& program = link.Prog();
+    if (FrameBytes(link) < Channel1ChangeLength) return;
+    {
+        std::lock_guard lock(program.DisplayMutex);
+        scope.SetVsen(1, link.RxFrame[4]);
+        scope.SetCpl(1, link.RxFrame[5]);
+    }
+    program.Window->RefreshAll();
+}
+
+}  // namespace
+
+void HandleConfigFrame(SerialLink& link) {
+    Program& program = link.Prog();
+    Oscilloscope* shown = program.ShownScope.load();
+    if (shown == nullptr || FrameBytes(link) < 4) return;
+    switch (link.RxFrame[3]) {
+        case '0':
+            HandleConfiguration(link, *shown);
+            break;
+        case '1':
+            HandleChannel1Change(link, *shown);
+            break;
+        case '4':
+            link.SendFrame(PollAnswer, sizeof PollAnswer);
+            break;
+        default:
+            break;
+    }
+}
