@@ -50,12 +50,19 @@ public:
     Oscilloscope(const Oscilloscope&) = delete;
     Oscilloscope& operator=(const Oscilloscope&) = delete;
 
-    // Gives each channel BufA, DispBuf and (when withBufB) BufB of `room` samples, zeroed.
-    void AllocateBuffers(uint32_t room, bool withBufB);
+    // Gives each channel BufA, DispBuf and (when withBufB) BufB of `room` samples, zeroed,
+    // replacing any buffers already set, and records the room in BufRoom. RecLen is then cut to
+    // the room. False (and no buffers) when memory runs out. Buffers are set only through here:
+    // the record frees them.
+    bool AllocateBuffers(uint32_t room, bool withBufB);
+    // RecLen, cut to the room of the buffers (0 while no buffers are set): the number of samples
+    // any reader may take from a buffer.
+    uint32_t UsableRecLen() const;
 
     void ResetLimits();
 
     // Clamped setters return what they stored; a channel other than 1 or 2 gives -1.
+    // Vsen and Timebase are also kept inside the scale tables, whatever limits a device sends.
     int16_t GetVsen(int ch) const;
     int16_t SetVsen(int ch, int16_t value);
     int16_t GetCpl(int ch) const;
@@ -80,6 +87,7 @@ public:
     int16_t GetTrigSen() const;
     int16_t SetTrigSen(int16_t value);
     uint32_t GetRecLen() const;
+    // Clamped to [RecLenMin, RecLenMax] and, once buffers are set, to their room.
     uint32_t SetRecLen(uint32_t value);
     uint16_t GetHPos() const;
     uint16_t SetHPos(int32_t value);
