@@ -4,10 +4,18 @@
 // (in the order of the calls) and returns without waiting. Every method has an empty default,
 // so test doubles override only what they observe.
 
+#include <memory>
 #include <string>
 #include <vector>
 
 class Raster;
+
+// The cursor marker images that the renderer puts on the ends of the cursor lines.
+enum class CursorMarker {
+    CursorT1top, CursorT1bottom, CursorT2top, CursorT2bottom,
+    Ch1Vcursor1left, Ch1Vcursor1right, Ch1Vcursor2left, Ch1Vcursor2right,
+    Ch2Vcursor1left, Ch2Vcursor1right, Ch2Vcursor2left, Ch2Vcursor2right,
+};
 
 class WindowPort {
 public:
@@ -35,4 +43,15 @@ public:
     virtual void SetRecordLengthItems(const std::vector<std::string>& /*items*/) {}
     // Every readout refresh, the run-state label and a redraw of ShownScope.
     virtual void RefreshAll() {}
+
+    // The plot. The two marker edges (window pixels) are read by the renderer on any thread, so
+    // the window keeps them in values it updates on the UI thread: the top edge of TrigLvlCh1
+    // (ch 1) or TrigLvlCh2 (ch 2) and the left edge of TrigPoint.
+    virtual int TrigLvlMarkerTop(int /*ch*/) { return 0; }
+    virtual int TrigPointLeft() { return 0; }
+    // Moves a cursor marker and shows it: `edge` is the left edge of a time-cursor marker or the
+    // top edge of a voltage-cursor marker.
+    virtual void MoveCursorMarker(CursorMarker /*marker*/, int /*edge*/) {}
+    // The finished picture of PlotImage; the window keeps it as long as it shows it.
+    virtual void PresentPlot(std::shared_ptr<const Raster> /*plot*/) {}
 };
