@@ -3,10 +3,14 @@
 // that turns the byte stream into frames, and the frame being assembled. One SerialLink lives
 // for the whole program.
 
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 
 #include "link/ByteQueue.h"
+#include "link/FrameAssembler.h"
+#include "link/SampleExpansion.h"
 
 struct Program;
 class PortControl;
@@ -16,30 +20,55 @@ constexpr uint16_t RxFrameCapacity = 20000;
 constexpr uint16_t RxFrameTail = 2;  // bytes past a frame that handlers may read; never written
 constexpr uint16_t TxFrameSize = 32;
 
-class SerialLink {
+// The link is the receive state machine (InFrame, EscapePending, StoredCount, FrameCapacity
+// come from FrameAssembler) working on RxFrame, plus the queues and the send path.
+class SerialLink : public FrameAssembler {
 public:
     explicit SerialLink(Program& program);
+    SerialLink(const SerialLink&) = delete;
+    SerialLink& operator=(const SerialLink&) = delete;
 
     // The serial engine that owns the port; null while none is installed.
     void SetPort(PortControl* port) { port_ = port; }
     PortControl* Port() const { return port_; }
     Program& Prog() const { return program_; }
 
+    // Empties both queues and returns the assembler to Idle. Only while the I/O thread is not
+    // running.
     void Reset();
     // Runs every byte of RxQueue through the frame assembler; calls HandleFrame per frame.
+    // I/O thread only.
     void Assemble();
-    // Queues a whole frame (ID, Length, payload) in its wire form. Returns n, or 0 when the
-    // port is not open.
+
+    // Queues a whole frame (ID, Length, payload) in its wire form, its bytes together. Returns
+    // n, or 0 when nothing was queued: the port is not open (logged as "<port> not valid"), it
+    // closed while the sender waited for room, or the wire form is larger than TxQueue can
+    // ever hold. From the UI thread it waits (without holding any lock of the link) until
+    // TxQueue has room for the whole frame; from the I/O thread it never waits for room but
+    // has the engine write TxQueue out first.
     int SendFrame(const uint8_t* frame, uint16_t n);
+
+    // Acts on the frame in RxFrame. I/O thread only.
     void HandleFrame();
+
+    // The frame in RxFrame as far as it was received: Length, but no more than was stored.
+    uint16_t ReceivedLength() const;
+    // Bytes of RxFrame a handler may read: the stored ones and the tail.
+    size_t ReadableBytes() const { return size_t{StoredCount} + RxFrameTail; }
+
+    // Data frames, shared with the model-4 data sub-commands. Both take LiveScope only while
+    // it is Running and do nothing otherwise; both signal DisplayEvent when they wrote.
+    // A captured record of `steps` steps per channel (cut to fit the frame and the buffers;
+    // nothing when no step fits) into the pair readers do not take; then BufToggle flips,
+    // and in SINGLE trigger mode the scope stops and takes its snapshot. Without ch2 only
+    // channel 1 is written.
+    void TakeCapturedRecord(size_t steps, ChannelBytes ch1, std::optional<ChannelBytes> ch2);
+    // One roll pair, appended to the end of the readable pair's record.
+    void TakeRollPair(uint8_t ch1Raw, uint8_t ch2Raw);
 
     ByteQueue RxQueue{LinkQueueCapacity};
     ByteQueue TxQueue{LinkQueueCapacity};
 
-    bool InFrame = false;
-    bool EscapePending = false;
-    uint16_t StoredCount = 0;
-    uint16_t FrameCapacity = RxFrameCapacity;
     uint8_t RxFrame[RxFrameCapacity + RxFrameTail] = {};
 
     // The shared command frame: bytes a command does not assign keep what the previous command
@@ -48,6 +77,21 @@ public:
     uint8_t TxFrame[TxFrameSize] = {};
 
 private:
+    void HandleIdentification();
+    void HandleDeviceSettings();
+    void HandleCouplingChange();
+    void HandleDiagnostic();
+    void HandleDisconnect();
+    void HandleUploadAnswer();
+
+    bool PortOpen() const;
+    void QueueWireForm(const uint8_t* frame, uint16_t n);
+    int SendFromIoThread(const uint8_t* frame, uint16_t n, size_t wireSize);
+    int SendFromOtherThread(const uint8_t* frame, uint16_t n, size_t wireSize);
+
     Program& program_;
     PortControl* port_ = nullptr;
+    // Keeps the bytes of one frame together in TxQueue; held only while they are put (and, on
+    // the I/O thread, while the engine writes TxQueue out to make room).
+    std::mutex txPutMutex_;
 };

@@ -1,0 +1,84 @@
+#include "link/SerialLink.h"
+
+#include <chrono>
+#include <thread>
+
+#include "app/Program.h"
+#include "link/PortControl.h"
+#include "link/WireFormat.h"
+
+namespace {
+// How long a sender on the UI thread sleeps between two looks for room in TxQueue. At 115200
+// baud the port writes about 115 bytes in that time.
+constexpr auto RoomRetryPause = std::chrono::milliseconds(1);
+}  // namespace
+
+SerialLink::SerialLink(Program& program)
+    : FrameAssembler(RxFrame, RxFrameCapacity), program_(program) {}
+
+void SerialLink::Reset() {
+    RxQueue.Clear();
+    TxQueue.Clear();
+    ToIdle();
+}
+
+void SerialLink::Assemble() {
+    uint8_t byte;
+    while (RxQueue.Get(byte)) {
+        if (Take(byte)) HandleFrame();
+    }
+}
+
+bool SerialLink::PortOpen() const { return port_ != nullptr && port_->IsOpen(); }
+
+int SerialLink::SendFrame(const uint8_t* frame, uint16_t n) {
+    if (!PortOpen()) {
+        program_.Window->AddLine(program_.SelectedPortName() + " not valid");
+        return 0;
+    }
+    if (frame == nullptr && n > 0) return 0;
+    const size_t wireSize = WireSize(frame, n);
+    // A frame must go into the queue whole; one that could never fit is refused.
+    if (wireSize > TxQueue.Capacity() - 1u) return 0;
+    return port_->OnIoThread() ? SendFromIoThread(frame, n, wireSize)
+                               : SendFromOtherThread(frame, n, wireSize);
+}
+
+void SerialLink::QueueWireForm(const uint8_t* frame, uint16_t n) {
+    // The caller holds txPutMutex_ and has seen room for every byte: no Put can fail.
+    ForEachWireByte(frame, n, [this](uint8_t byte) { TxQueue.Put(byte); });
+}
+
+int SerialLink::SendFromIoThread(const uint8_t* frame, uint16_t n, size_t wireSize) {
+    // The I/O thread is the one that empties TxQueue, so it cannot wait for room: it has the
+    // engine write the queue out first. Holding the mutex meanwhile keeps other senders from
+    // taking the room it makes.
+    {
+        std::lock_guard lock(txPutMutex_);
+        if (TxQueue.Room() < wireSize) port_->DrainFromIoThread();
+        if (TxQueue.Room() < wireSize) return 0;  // the port takes nothing: drop, never hang
+        QueueWireForm(frame, n);
+    }
+    port_->RequestWrite();
+    return n;
+}
+
+int SerialLink::SendFromOtherThread(const uint8_t* frame, uint16_t n, size_t wireSize) {
+    // Waits for room without holding the mutex, so that the I/O thread (which takes it to send
+    // its own answers) is never held up by a waiting sender.
+    for (;;) {
+        if (TxQueue.Room() >= wireSize) {
+            std::lock_guard lock(txPutMutex_);
+            // The I/O thread may have queued an answer since the look above.
+            if (TxQueue.Room() >= wireSize) {
+                QueueWireForm(frame, n);
+                break;
+            }
+        }
+        port_->RequestWrite();
+        std::this_thread::sleep_for(RoomRetryPause);
+        if (!PortOpen()) return 0;
+    }
+    port_->RequestWrite();
+    return n;
+}
