@@ -10,10 +10,18 @@
 
 namespace {
 
-// A '0' frame fills offsets 4 to 51.
-constexpr uint16_t ConfigurationLength = 52;
-// A '1' frame carries volts/div and coupling at offsets 4 and 5.
-constexpr uint16_t Channel1ChangeLength = 6;
+// The last offset each sub-command reads; a frame that ends before it is dropped.
+constexpr uint16_t SubCommandOffset = 3;
+constexpr uint16_t ConfigurationLastOffset = 51;
+constexpr uint16_t Channel1ChangeLastOffset = 5;
+constexpr uint16_t RollPairLastOffset = 6;
+
+// A '2' record from a two-channel device alternates raw bytes, channel 2 first, from offset 4;
+// a single-channel device sends channel 1 alone.
+constexpr ChannelBytes TwoChannelRecordCh1{5, 2};
+constexpr ChannelBytes TwoChannelRecordCh2{4, 2};
+constexpr ChannelBytes OneChannelRecord{4, 1};
+constexpr int16_t TwoChannelCode = 2;
 
 constexpr uint8_t PollAnswer[] = {Model4FrameId, 0x04, 0x00, 0x20};
 
@@ -23,11 +31,9 @@ uint16_t Word(const uint8_t* frame, int offset) {
 
 bool Bit(uint8_t byte, int bit) { return ((byte >> bit) & 1) != 0; }
 
-// The bytes of the frame that may be read: what the assembler stored, and no more than Length
-// says (a frame with Length below 3 is stored with 3 bytes).
-uint16_t FrameBytes(const SerialLink& link) {
-    const uint16_t length = Word(link.RxFrame, 1);
-    return length < link.StoredCount ? length : link.StoredCount;
+// The bytes a sub-command reads must have arrived with the frame.
+bool Holds(const SerialLink& link, uint16_t lastOffset) {
+    return link.ReceivedLength() > lastOffset;
 }
 
 void StoreConfiguration(Oscilloscope& scope, const uint8_t* frame) {
@@ -82,7 +88,7 @@ void ReapplySettings(Oscilloscope& scope) {
 
 void HandleConfiguration(SerialLink& link, Oscilloscope& scope) {
     Program& program = link.Prog();
-    if (FrameBytes(link) < ConfigurationLength) return;
+    if (!Holds(link, ConfigurationLastOffset)) return;
     {
         std::lock_guard lock(program.DisplayMutex);
         StoreConfiguration(scope, link.RxFrame);
@@ -99,7 +105,7 @@ void HandleConfiguration(SerialLink& link, Oscilloscope& scope) {
 
 void HandleChannel1Change(SerialLink& link, Oscilloscope& scope) {
     Program& program = link.Prog();
-    if (FrameBytes(link) < Channel1ChangeLength) return;
+    if (!Holds(link, Channel1ChangeLastOffset)) return;
     {
         std::lock_guard lock(program.DisplayMutex);
         scope.SetVsen(1, link.RxFrame[4]);
@@ -108,18 +114,34 @@ void HandleChannel1Change(SerialLink& link, Oscilloscope& scope) {
     program.Window->RefreshAll();
 }
 
+void HandleRecord(SerialLink& link) {
+    const Oscilloscope* live = link.Prog().LiveScope;
+    if (live == nullptr || live->ChnNum == 0) return;
+    const uint16_t length = link.ReceivedLength();
+    if (live->ChnNum == TwoChannelCode) {
+        link.TakeCapturedRecord(TwoChannelSteps(length), TwoChannelRecordCh1, TwoChannelRecordCh2);
+    } else {
+        link.TakeCapturedRecord(OneChannelSteps(length), OneChannelRecord, std::nullopt);
+    }
+}
+
 }  // namespace
 
 void HandleConfigFrame(SerialLink& link) {
-    Program& program = link.Prog();
-    Oscilloscope* shown = program.ShownScope.load();
-    if (shown == nullptr || FrameBytes(link) < 4) return;
-    switch (link.RxFrame[3]) {
+    Oscilloscope* shown = link.Prog().ShownScope.load();
+    if (shown == nullptr || !Holds(link, SubCommandOffset)) return;
+    switch (link.RxFrame[SubCommandOffset]) {
         case '0':
             HandleConfiguration(link, *shown);
             break;
         case '1':
             HandleChannel1Change(link, *shown);
+            break;
+        case '2':
+            HandleRecord(link);
+            break;
+        case '3':
+            if (Holds(link, RollPairLastOffset)) link.TakeRollPair(link.RxFrame[4], link.RxFrame[6]);
             break;
         case '4':
             link.SendFrame(PollAnswer, sizeof PollAnswer);
