@@ -1,0 +1,48 @@
+#pragma once
+// A small INI file: "[Section]" lines and "Key=Value" lines. Section and key names are matched
+// without regard to letter case; the first match counts. Writing a value replaces it on its own
+// line, a new key is added after the last key of its section and a new section at the end, and
+// every other line of a hand-edited file (comments, blank lines, unknown keys) is kept as it is.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "files/SafeFileWrite.h"
+
+class IniFile {
+public:
+    IniFile() = default;
+    // Lines end with LF or CR LF; the text is written back with the line end it uses.
+    explicit IniFile(std::string_view text);
+
+    // The file's content; a missing or unreadable file gives an empty one.
+    static IniFile Load(const std::string& path);
+
+    // The value with blanks around it removed, or `fallback` when the section or key is missing.
+    std::string ReadString(std::string_view section, std::string_view key,
+                           std::string_view fallback) const;
+    // The value as StrToInt reads it, or `fallback` when it is missing or not an integer.
+    int32_t ReadInteger(std::string_view section, std::string_view key, int32_t fallback) const;
+
+    // Line breaks in a value are dropped, so a value can never add lines of its own.
+    void WriteString(std::string_view section, std::string_view key, std::string_view value);
+    void WriteInteger(std::string_view section, std::string_view key, int64_t value);
+
+    std::string Text() const;
+    FileWriteResult Save(const std::string& path) const;
+
+private:
+    // Index range [begin, end) of the lines after a section's header line, or none.
+    struct SectionRange {
+        size_t header;
+        size_t end;
+    };
+    bool FindSection(std::string_view section, SectionRange& range) const;
+    // Index of the key's line inside the section, or lines_.size().
+    size_t FindKey(const SectionRange& range, std::string_view key) const;
+
+    std::vector<std::string> lines_;
+    bool crlf_ = false;
+};
