@@ -46,10 +46,15 @@ uint32_t CompressByStep(const Sample* src, Sample* dst, uint32_t length, float r
 // Sample d becomes trunc((d - ref) / ratio) + ref. A result beyond the 16-bit range is held at its
 // end, so a trace scaled far off the plot stays off it instead of wrapping back on screen.
 void ScaleVertically(Sample* dst, uint32_t length, int16_t ref, float ratio) {
+    if (ratio == 1.0f) return;  // every sample would stay as it is
     const double divisor = ratio;
+    // Any quotient beyond this bound saturates whatever ref is, so bounding it first keeps the
+    // conversion to int defined without changing a result.
+    constexpr double bound = 1 << 17;
     for (uint32_t i = 0; i < length; ++i) {
-        const int64_t scaled = static_cast<int64_t>((dst[i] - ref) / divisor) + ref;
-        dst[i] = static_cast<Sample>(std::clamp<int64_t>(scaled, std::numeric_limits<Sample>::min(),
+        const double quotient = std::clamp((dst[i] - ref) / divisor, -bound, bound);
+        const int32_t scaled = static_cast<int32_t>(quotient) + ref;
+        dst[i] = static_cast<Sample>(std::clamp<int32_t>(scaled, std::numeric_limits<Sample>::min(),
                                                          std::numeric_limits<Sample>::max()));
     }
 }
