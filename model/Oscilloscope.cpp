@@ -27,6 +27,16 @@ int16_t KeepInTable(int16_t index, std::size_t rows) {
     return std::clamp<int16_t>(index, 0, static_cast<int16_t>(rows - 1));
 }
 
+// A per-channel field, or -1 for a channel number other than 1 or 2.
+int16_t ReadChannel(const ChannelState* channel, int16_t ChannelState::*field) {
+    return channel ? channel->*field : -1;
+}
+
+// Stores a clamped value in a channel and returns it; a bad channel number stores nothing.
+int16_t StoreInChannel(ChannelState* channel, int16_t ChannelState::*field, int16_t value) {
+    return channel ? channel->*field = value : -1;
+}
+
 void FreeBuffers(ChannelState& channel) {
     delete[] channel.BufA;
     delete[] channel.BufB;
@@ -131,53 +141,41 @@ Sample* Oscilloscope::WritableBuf(int ch) const {
 }
 
 int16_t Oscilloscope::GetVsen(int ch) const {
-    const ChannelState* channel = Channel(ch);
-    return channel ? channel->Vsen : -1;
+    return ReadChannel(Channel(ch), &ChannelState::Vsen);
 }
 
 int16_t Oscilloscope::SetVsen(int ch, int16_t value) {
-    ChannelState* channel = Channel(ch);
-    if (!channel) return -1;
-    return channel->Vsen = KeepInTable(ClampMaxFirst(value, VsenMin, VsenMax), VsenScaleRows);
+    return StoreInChannel(Channel(ch), &ChannelState::Vsen,
+                          KeepInTable(ClampMaxFirst(value, VsenMin, VsenMax), VsenScaleRows));
 }
 
 int16_t Oscilloscope::GetCpl(int ch) const {
-    const ChannelState* channel = Channel(ch);
-    return channel ? channel->Cpl : -1;
+    return ReadChannel(Channel(ch), &ChannelState::Cpl);
 }
 
 int16_t Oscilloscope::SetCpl(int ch, int16_t value) {
-    ChannelState* channel = Channel(ch);
-    if (!channel) return -1;
-    return channel->Cpl = ClampMaxFirst(value, CplMin, CplMax);
+    return StoreInChannel(Channel(ch), &ChannelState::Cpl, ClampMaxFirst(value, CplMin, CplMax));
 }
 
 int16_t Oscilloscope::GetVpos(int ch) const {
-    const ChannelState* channel = Channel(ch);
-    return channel ? channel->Vpos : -1;
+    return ReadChannel(Channel(ch), &ChannelState::Vpos);
 }
 
 int16_t Oscilloscope::SetVpos(int ch, int16_t value) {
-    ChannelState* channel = Channel(ch);
-    if (!channel) return -1;
-    return channel->Vpos = ClampMinFirst(value, VposMin, VposMax);
+    return StoreInChannel(Channel(ch), &ChannelState::Vpos, ClampMinFirst(value, VposMin, VposMax));
 }
 
 int16_t Oscilloscope::SetRef(int ch, int16_t value) {
-    ChannelState* channel = Channel(ch);
-    if (!channel) return -1;
-    return channel->Ref = ClampMinFirst(value, RefMin, RefMax);
+    return StoreInChannel(Channel(ch), &ChannelState::Ref, ClampMinFirst(value, RefMin, RefMax));
 }
 
 int16_t Oscilloscope::GetVposOfs(int ch) const {
-    const ChannelState* channel = Channel(ch);
-    return channel ? channel->VposOfs : -1;
+    return ReadChannel(Channel(ch), &ChannelState::VposOfs);
 }
 
 int16_t Oscilloscope::SetVposOfs(int ch, int16_t value) {
-    ChannelState* channel = Channel(ch);
-    if (!channel) return -1;
-    return channel->VposOfs = ClampMinFirst(value, VposOfsMin, VposOfsMax);
+    return StoreInChannel(Channel(ch), &ChannelState::VposOfs,
+                          ClampMinFirst(value, VposOfsMin, VposOfsMax));
 }
 
 int16_t Oscilloscope::GetTimebase() const {
