@@ -2,6 +2,10 @@
 // The state of one scope: every front-panel setting, its limits, the display flags and cursors,
 // the run state and the sample buffers. The live scope is fed by the device; each recall holds
 // one built from a waveform file.
+//
+// The record has no lock and no atomic field: settings are plain stores from whichever thread
+// sets them. A whole buffer pair is written or read (CaptureSnapshot and Rescale included) under
+// Program::DisplayMutex whenever another thread may touch it.
 
 #include <cstdint>
 #include <string>
