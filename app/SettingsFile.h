@@ -1,0 +1,30 @@
+#pragma once
+// The settings kept between runs in "ordelLab.ini" beside the executable: the scope settings,
+// display flags, cursors and record length (section "DSO") and the serial port choice (section
+// "COMM"). Read once at start-up into the live scope, written once when the main window closes
+// from the scope on screen.
+
+#include <string>
+
+class IniFile;
+class Oscilloscope;
+struct Program;
+
+inline constexpr const char* SettingsFileName = "ordelLab.ini";
+
+// `folder` + "/ordelLab.ini".
+std::string SettingsPath(const std::string& folder);
+
+// Applies every setting of the file to `scope` through its clamped setters, in the order that
+// the clamps rely on, and sets the port name and bit rate of `program`. Missing sections, keys
+// and values that are not integers give the defaults.
+void ApplySettings(const IniFile& ini, Program& program, Oscilloscope& scope);
+// Writes every setting of `scope` and the port choice of `program` into `ini`.
+void StoreSettings(IniFile& ini, Program& program, const Oscilloscope& scope);
+
+// The settings file in `folder` (the executable's folder). A missing file gives the defaults.
+void LoadSettings(Program& program, Oscilloscope& scope, const std::string& folder);
+// Rewrites the file, keeping whatever else a hand-edited file holds. When the file cannot be
+// written the old one stays as it was, the user is shown "Unable to write to " + the path, and
+// the result is false.
+bool SaveSettings(Program& program, const Oscilloscope& scope, const std::string& folder);
