@@ -3,7 +3,6 @@
 // previous copy, so repeated changes do not pile up error).
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <limits>
 
