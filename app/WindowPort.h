@@ -12,9 +12,18 @@ class Raster;
 
 // The cursor marker images that the renderer puts on the ends of the cursor lines.
 enum class CursorMarker {
-    CursorT1top, CursorT1bottom, CursorT2top, CursorT2bottom,
-    Ch1Vcursor1left, Ch1Vcursor1right, Ch1Vcursor2left, Ch1Vcursor2right,
-    Ch2Vcursor1left, Ch2Vcursor1right, Ch2Vcursor2left, Ch2Vcursor2right,
+    CursorT1top,
+    CursorT1bottom,
+    CursorT2top,
+    CursorT2bottom,
+    Ch1Vcursor1left,
+    Ch1Vcursor1right,
+    Ch1Vcursor2left,
+    Ch1Vcursor2right,
+    Ch2Vcursor1left,
+    Ch2Vcursor1right,
+    Ch2Vcursor2left,
+    Ch2Vcursor2right,
 };
 
 class WindowPort {
