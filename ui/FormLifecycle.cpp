@@ -1,0 +1,60 @@
+// Start-up (FormCreate) and shut-down (FormClose) of the main window, in the order the program
+// relies on.
+
+#include <QCoreApplication>
+
+#include "app/Program.h"
+#include "app/StartUp.h"
+#include "display/DisplayThread.h"
+#include "link/SerialEngine.h"
+#include "model/Oscilloscope.h"
+#include "ui/OrdelscopeMain.h"
+#include "ui/QtWindowPort.h"
+
+void TOrdelscope::FormCreate() {
+    liveScope_ = CreateLiveScope(*Port);
+    if (!liveScope_) return;  // the program cannot go on; main ends it after the message
+    Prog.LiveScope = liveScope_.get();
+
+    BuildStrips();
+    BuildMarkerImages();
+
+    // The events and DisplayMutex live in Program; the thread waits for the first data frame.
+    displayThread_ = std::make_unique<DisplayThread>(Prog);
+
+    BuildStateImages();
+    BindMarkerHandlers();
+    update();
+
+    PrepareLiveScope(Prog, *liveScope_, SettingsFolder);
+
+    RefreshVsen();
+    RefreshCpl();
+    RefreshPosMarkers();
+    RefreshTimebase();
+    RefreshHPos();
+    RefreshTrigMode();
+    RefreshTrigSlope();
+    RefreshTrigSrc();
+    RefreshTrigLvl();
+    RefreshTrigPos();
+    RefreshTrigSen();
+    RefreshTimeCursors();
+    RefreshVoltCursors();
+    ShowRunState();
+
+    Redraw();
+}
+
+void TOrdelscope::FormClose() {
+    if (closed_) return;
+    closed_ = true;
+    // The window goes at once; the waits below happen behind it.
+    hide();
+    CloseDown(Prog, Link, SettingsFolder);
+
+    // An orderly end: no more pictures, then the port and its I/O thread.
+    if (displayThread_) displayThread_->Stop();
+    if (SerialEngine) SerialEngine->Close();
+    emit formClosed();
+}

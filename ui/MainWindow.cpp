@@ -1,0 +1,192 @@
+// The main window itself: construction, the log, message boxes, painting of the strips, the
+// plot picture, and the end of the program's threads.
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QImage>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextCursor>
+
+#include "app/Program.h"
+#include "display/DisplayThread.h"
+#include "display/Raster.h"
+#include "link/SerialEngine.h"
+#include "model/Oscilloscope.h"
+#include "ui/AboutBox.h"
+#include "ui/MouseImage.h"
+#include "ui/OrdelscopeMain.h"
+#include "ui/PortSetup.h"
+#include "ui/QtWindowPort.h"
+#include "ui/WidgetKit.h"
+
+TOrdelscope::TOrdelscope(Program& program, std::string settingsFolder, QWidget* parent)
+    : QWidget(parent),
+      Prog(program),
+      Link(program),
+      Port(std::make_unique<QtWindowPort>(*this)),
+      SettingsFolder(std::move(settingsFolder)) {
+    setObjectName("Ordelscope");
+    setWindowTitle("ordelLab v0.70");
+    setFixedSize(876, 639);
+    setFont(PanelFont(11, true));
+    SetColours(this, QColor(0x00, 0x00, 0x80), QColor(0xF0, 0xF0, 0xF0));
+    MessageBox = [this](const QString& text) {
+        QMessageBox box(QMessageBox::NoIcon, "Message", text, QMessageBox::Ok, this);
+        box.exec();
+    };
+
+    BuildMenu();
+    BuildPanel();
+    BindHandlers();
+
+    Prog.Window = Port.get();
+    Link.Reset();
+    SerialEngine = MakeSerialEngine();
+    FormCreate();
+}
+
+TOrdelscope::~TOrdelscope() {
+    // The threads end before the window they report to: the display thread first, then the
+    // serial engine (its I/O thread reports the closed port once more, to a window that drops it).
+    if (displayThread_) displayThread_->Stop();
+    SerialEngine.reset();
+    Prog.Window = &Prog.NoWindow;
+    Prog.ShownScope.store(nullptr);
+    Prog.LiveScope = nullptr;
+    if (liveScope_) liveScope_->Window = nullptr;
+}
+
+std::unique_ptr<Tserial_event> TOrdelscope::MakeSerialEngine() {
+    auto engine = std::make_unique<Tserial_event>(Link);
+    engine->SetCallback([this](Tserial_event& sender, int code) { OnSerialEvent(sender, code); });
+    return engine;
+}
+
+void TOrdelscope::OnSerialEvent(Tserial_event&, int code) {
+    if (code != Tserial_event::PortClosed) return;
+    Prog.Window->AddLine("Serial port closed");
+    Prog.Window->ShowDisconnected();
+}
+
+void TOrdelscope::AddLine(const QString& text) {
+    Memo1->appendPlainText(text);
+}
+
+void TOrdelscope::AppendToLastLine(const QString& text) {
+    QTextCursor end(Memo1->document());
+    end.movePosition(QTextCursor::End);
+    end.insertText(text);
+    Memo1->verticalScrollBar()->setValue(Memo1->verticalScrollBar()->maximum());
+}
+
+void TOrdelscope::ShowMessage(const QString& text) {
+    if (MessageBox) MessageBox(text);
+}
+
+Oscilloscope& TOrdelscope::Shown() const {
+    return *Prog.ShownScope.load();
+}
+
+void TOrdelscope::Redraw() {
+    RequestRedraw(Prog, Prog.ShownScope.load());
+}
+
+// The raster's rows are 0xffRRGGBB words: the layout of a 32-bit RGB image, taken as it is.
+void TOrdelscope::ShowPlot(const Raster& plot) {
+    const QImage view(reinterpret_cast<const uchar*>(plot.Pixels()), Raster::Width, Raster::Height,
+                      Raster::BytesPerLine, QImage::Format_RGB32);
+    PlotImage->setPixmap(QPixmap::fromImage(view));
+}
+
+void TOrdelscope::MoveCursorMarker(CursorMarker marker, int edge) {
+    // Time-cursor markers move sideways, voltage-cursor markers up and down.
+    struct Target {
+        MouseImage* image;
+        bool horizontal;
+    };
+    const Target targets[] = {
+        {CursorT1top, true},       {CursorT1bottom, true},    {CursorT2top, true},
+        {CursorT2bottom, true},    {Ch1Vcursor1left, false},  {Ch1Vcursor1right, false},
+        {Ch1Vcursor2left, false},  {Ch1Vcursor2right, false}, {Ch2Vcursor1left, false},
+        {Ch2Vcursor1right, false}, {Ch2Vcursor2left, false},  {Ch2Vcursor2right, false},
+    };
+    const auto index = static_cast<size_t>(marker);
+    if (index >= std::size(targets) || targets[index].image == nullptr) return;
+    MouseImage* image = targets[index].image;
+    if (targets[index].horizontal)
+        image->move(edge, image->y());
+    else
+        image->move(image->x(), edge);
+    image->show();
+}
+
+void TOrdelscope::SetRecordLengthItems(const QStringList& items) {
+    cbRecordLength->clear();
+    cbRecordLength->addItems(items);
+    cbRecordLength->setCurrentIndex(items.isEmpty() ? -1 : 0);
+}
+
+void TOrdelscope::FormPaint() {
+    QPainter painter(this);
+    painter.drawPixmap(2, 30, LeftStrip);
+    painter.drawPixmap(52, 30, TopStrip);
+    painter.drawPixmap(52, 370, BottomStrip);
+    painter.drawPixmap(712, 30, RightStrip);
+}
+
+void TOrdelscope::paintEvent(QPaintEvent*) {
+    FormPaint();
+}
+
+void TOrdelscope::closeEvent(QCloseEvent* event) {
+    FormClose();
+    event->accept();
+}
+
+void TOrdelscope::HelpAboutExecute() {
+    if (AboutBox != nullptr) AboutBox->exec();
+}
+
+void TOrdelscope::actPortSetupExecute() {
+    if (fmPortSetup != nullptr) fmPortSetup->show();
+}
+
+QFileDialog& TOrdelscope::FileOpen1Dialog() {
+    if (openDialog_ == nullptr) {
+        openDialog_ = new QFileDialog(this, "Open file");
+        openDialog_->setObjectName("FileOpen1Dialog");
+        openDialog_->setAcceptMode(QFileDialog::AcceptOpen);
+        openDialog_->setFileMode(QFileDialog::ExistingFile);
+        openDialog_->setDefaultSuffix("csv");
+        openDialog_->setNameFilters({"CSV file (*.csv)", "All files (*)"});
+    }
+    return *openDialog_;
+}
+
+QFileDialog& TOrdelscope::FileSaveAs1Dialog() {
+    if (saveAsDialog_ == nullptr) {
+        saveAsDialog_ = new QFileDialog(this, "Save as");
+        saveAsDialog_->setObjectName("FileSaveAs1Dialog");
+        saveAsDialog_->setAcceptMode(QFileDialog::AcceptSave);
+        saveAsDialog_->setDefaultSuffix("csv");
+        saveAsDialog_->setNameFilters({"CSV file (*.csv)", "All file (*)"});
+    }
+    return *saveAsDialog_;
+}
+
+void TOrdelscope::RunOpenDialog() {
+    QFileDialog& dialog = FileOpen1Dialog();
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+        FileOpen1Accept(dialog.selectedFiles().first());
+}
+
+void TOrdelscope::RunSaveAsDialog() {
+    FileSaveAs1BeforeExecute();
+    QFileDialog& dialog = FileSaveAs1Dialog();
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+        FileSaveAs1Accept(dialog.selectedFiles().first());
+}

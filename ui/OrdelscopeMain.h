@@ -1,0 +1,409 @@
+#pragma once
+// The main window: the front panel around the 662 x 302 plot, the marker pictures, the log
+// Memo1 and the menu bar. Every control carries its design name as objectName; every handler
+// is a slot named control + event. Client area 876 x 639, not resizable.
+
+#include <QPixmap>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/WindowPort.h"
+#include "link/SerialLink.h"
+
+struct Program;
+class DisplayThread;
+class Oscilloscope;
+class Raster;
+class Tserial_event;
+class QtWindowPort;
+class MouseImage;
+class TAboutBox;
+class TfmPortSetup;
+class QAction;
+class QFileDialog;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenuBar;
+class QObject;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+
+class TOrdelscope : public QWidget {
+    Q_OBJECT
+public:
+    // Builds the window and runs FormCreate. The settings file "ordelLab.ini" is read from (and
+    // at close written to) settingsFolder, normally the executable's folder.
+    TOrdelscope(Program& program, std::string settingsFolder, QWidget* parent = nullptr);
+    // Ends the display thread and the serial engine; nothing is saved here (see FormClose).
+    ~TOrdelscope() override;
+
+    Program& Prog;
+    SerialLink Link;
+    std::unique_ptr<QtWindowPort> Port;           // what the core asks of this window
+    std::unique_ptr<Tserial_event> SerialEngine;  // the one serial engine (may be replaced)
+    const std::string SettingsFolder;
+
+    // A new serial engine with OnSerialEvent installed, on this window's link.
+    std::unique_ptr<Tserial_event> MakeSerialEngine();
+    // The engine's notification (I/O thread): code 1, the port has closed.
+    void OnSerialEvent(Tserial_event& engine, int code);
+
+    // The dialogs made at program entry after this window; null until then.
+    TAboutBox* AboutBox = nullptr;
+    TfmPortSetup* fmPortSetup = nullptr;
+
+    // Memo1 and the message box with the caption "Message" (UI thread).
+    void AddLine(const QString& text);
+    void AppendToLastLine(const QString& text);
+    void ShowMessage(const QString& text);
+    // Shows a message box; tests replace it so that nothing waits for a user.
+    std::function<void(const QString& text)> MessageBox;
+
+    // The scope the panel works on (ShownScope).
+    Oscilloscope& Shown() const;
+    // RequestRedraw of ShownScope.
+    void Redraw();
+
+    // Window effects asked by the core (through Port, on the UI thread).
+    void ShowPlot(const Raster& plot);
+    void MoveCursorMarker(CursorMarker marker, int edge);
+    // Replaces the items of cbRecordLength and selects the first, running no handler.
+    void SetRecordLengthItems(const QStringList& items);
+
+    // The file dialogs of FileOpen1 and FileSaveAs1, made on first use.
+    QFileDialog& FileOpen1Dialog();
+    QFileDialog& FileSaveAs1Dialog();
+
+    // Readout refreshes: bring one part of the panel up to date from ShownScope.
+    void RefreshVsen();
+    void RefreshPosMarkers();
+    void RefreshCpl();
+    void RefreshTimebase();
+    void RefreshHPos();
+    void RefreshTrigMode();
+    void RefreshTrigSlope();
+    void RefreshTrigSrc();
+    void RefreshTrigLvl();
+    void RefreshTrigPos();
+    void RefreshTrigSen();
+    void RefreshTimeCursors();
+    void RefreshVoltCursors();
+    // The trigger-point marker, or the arrow that stands for it off the plot (part of the
+    // HPos and trigger-position refreshes).
+    void RefreshTrigPoint();
+
+    // Connection and run states of the window.
+    void ShowConnected();
+    void ShowDisconnected();
+    void ShowRunState();
+    void RefreshAll();
+
+    // Main menu and its actions.
+    QMenuBar* mnMain;
+    QObject* ActionManager1;
+    QAction *FileNew, *FileOpen1, *FileSave, *FileSaveAs1, *FileClose, *FileExit1;
+    QAction *CaptureConnect, *CaptureDisconnect, *CaptureRun, *CaptureStop, *Action1,
+        *CaptureDisplay, *Action2, *CaptureUpload;
+    QAction *GenDownload540, *actPortSetup, *HelpAbout;
+
+    // Readout row on the legend boxes under the plot.
+    QLabel *lbCh1, *lbCh2, *lbTB, *lbSrc, *lbTL, *lbTrigLvlUnit;
+    MouseImage *lbCh1Sen, *lbCh2Sen, *lbTimebase, *lbTrigModeCurr, *lbTrigSrcCurr;
+    QLabel *lbCh1CplCurr, *lbCh2CplCurr;
+    QLineEdit* edTrigLvlReadout;
+
+    // Above the plot.
+    MouseImage *lbdT, *lbdV1, *lbdV2;
+    QLineEdit* edHPosReadout;
+    QLabel* lbOscState;
+
+    // Channel groups.
+    QGroupBox *Ch1, *Ch2;
+    QRadioButton *rbCh1_10mV, *rbCh1_01V, *rbCh1_1V, *rbCh1_20mV, *rbCh1_02V, *rbCh1_2V,
+        *rbCh1_50mV, *rbCh1_05V, *rbCh1_5V;
+    QRadioButton *rbCh2_10mV, *rbCh2_01V, *rbCh2_1V, *rbCh2_20mV, *rbCh2_02V, *rbCh2_2V,
+        *rbCh2_50mV, *rbCh2_05V, *rbCh2_5V;
+    QLabel *lbCh1Cpl, *lbCh2Cpl;
+    QComboBox *cbCh1Cpl, *cbCh2Cpl;
+    QPushButton *btnCh1OnOff, *btnCh2OnOff;
+
+    // Timebase group.
+    QGroupBox* gbTimeBase;
+    QRadioButton *rbTB01us, *rbTB02us, *rbTB05us, *rbTB1us, *rbTB2us, *rbTB5us, *rbTB10us,
+        *rbTB20us, *rbTB50us, *rbTB01ms, *rbTB02ms, *rbTB05ms, *rbTB1ms, *rbTB2ms, *rbTB5ms,
+        *rbTB10ms, *rbTB20ms, *rbTB50ms, *rbTB01s, *rbTB02s, *rbTB05s, *rbTB1s, *rbTB2s, *rbTB5s,
+        *rbTB10s, *rbTB20s, *rbTB50s, *rbTB1min, *rbTB2min, *rbTB5min, *rbTB10min, *rbTB20min,
+        *rbTBcustom;
+
+    // Record length and trigger groups.
+    QGroupBox* RecLen;
+    QComboBox* cbRecordLength;
+    QGroupBox* gbTrigger;
+    QLabel *lbTrigMode, *lbTrigSlope, *lbTrigSource, *lbTrigPos, *Label1, *lbTrigSen;
+    QComboBox *cbTriggerMode, *cbTriggerSlope, *cbTriggerSrc;
+    QLineEdit *edTrigPos, *edTrigSen;
+
+    // Right-hand column.
+    QGroupBox* Capture;
+    QPushButton* btnRunStop;
+    QGroupBox* Utilities;
+    QPushButton *Measurement, *btnSave, *btnRecall, *btnSettings;
+    QGroupBox* gbRecalls;
+    QRadioButton *rbRecall0, *rbRecall1, *rbRecall2, *rbRecall3;
+    QPushButton* btnDispCapture;
+    QGroupBox* Device;
+    QLabel *UnitModel, *UnitName, *UnitState;
+    MouseImage* DeviceConnectionInd;
+    QPushButton* btnConnect;
+
+    QPlainTextEdit* Memo1;
+
+    // Pictures made at start-up, in the order they are created.
+    MouseImage* PlotImage = nullptr;
+    MouseImage *Ch1Pos = nullptr, *Ch1PosUp = nullptr, *Ch1PosDown = nullptr;
+    MouseImage *Ch2Pos = nullptr, *Ch2PosUp = nullptr, *Ch2PosDown = nullptr;
+    MouseImage *TrigLvlCh1 = nullptr, *TrigLvlCh2 = nullptr, *TrigLvlUp = nullptr,
+               *TrigLvlDown = nullptr;
+    MouseImage *PosSlope = nullptr, *NegSlope = nullptr, *TrigSlope = nullptr;
+    MouseImage *HPosBar = nullptr, *HPosLeft = nullptr, *HPosRight = nullptr;
+    MouseImage *dT = nullptr, *dV_1 = nullptr, *dV_2 = nullptr;
+    MouseImage *CursorT1top = nullptr, *CursorT2top = nullptr, *CursorT1bottom = nullptr,
+               *CursorT2bottom = nullptr;
+    MouseImage *Ch1Vcursor1left = nullptr, *Ch1Vcursor2left = nullptr,
+               *Ch1Vcursor1right = nullptr, *Ch1Vcursor2right = nullptr;
+    MouseImage *Ch2Vcursor1left = nullptr, *Ch2Vcursor2left = nullptr,
+               *Ch2Vcursor1right = nullptr, *Ch2Vcursor2right = nullptr;
+    MouseImage *UnitStateConnected = nullptr, *UnitStateDisconnected = nullptr;
+    MouseImage *TrigPos = nullptr, *TrigPoint = nullptr, *OutLeft = nullptr,
+               *OutRight = nullptr;
+    QPixmap HPosBarBitmap;
+
+    // Marker drag state: one drag at a time.
+    bool DragActive = false;
+    int DragStartX = 0;
+    int DragStartY = 0;
+
+public slots:
+    // Start-up, shut-down and painting.
+    void FormCreate();
+    void FormClose();
+    void FormPaint();
+    void HelpAboutExecute();
+    void actPortSetupExecute();
+
+    // Front panel.
+    void rbCh1_10mVClick();
+    void rbCh1_01VClick();
+    void rbCh1_1VClick();
+    void rbCh1_20mVClick();
+    void rbCh1_02VClick();
+    void rbCh1_2VClick();
+    void rbCh1_50mVClick();
+    void rbCh1_05VClick();
+    void rbCh1_5VClick();
+    void rbCh2_10mVClick();
+    void rbCh2_01VClick();
+    void rbCh2_1VClick();
+    void rbCh2_20mVClick();
+    void rbCh2_02VClick();
+    void rbCh2_2VClick();
+    void rbCh2_50mVClick();
+    void rbCh2_05VClick();
+    void rbCh2_5VClick();
+    void rbTB02usClick();
+    void rbTB05usClick();
+    void rbTB1usClick();
+    void rbTB2usClick();
+    void rbTB5usClick();
+    void rbTB10usClick();
+    void rbTB20usClick();
+    void rbTB50usClick();
+    void rbTB01msClick();
+    void rbTB02msClick();
+    void rbTB05msClick();
+    void rbTB1msClick();
+    void rbTB2msClick();
+    void rbTB5msClick();
+    void rbTB10msClick();
+    void rbTB20msClick();
+    void rbTB50msClick();
+    void rbTB01sClick();
+    void rbTB02sClick();
+    void rbTB05sClick();
+    void rbTB1sClick();
+    void rbTB2sClick();
+    void rbTB5sClick();
+    void rbTB10sClick();
+    void rbTB20sClick();
+    void rbTB50sClick();
+    void rbTB1minClick();
+    void rbTB2minClick();
+    void rbTB5minClick();
+    void rbTB10minClick();
+    void cbCh1CplChange();
+    void cbCh2CplChange();
+    void btnCh1OnOffClick();
+    void btnCh2OnOffClick();
+    void lbCh1SenMouseDown(Qt::MouseButton button, int x, int y);
+    void lbCh2SenMouseDown(Qt::MouseButton button, int x, int y);
+    void lbTimebaseMouseDown(Qt::MouseButton button, int x, int y);
+    void lbTrigModeCurrMouseDown(Qt::MouseButton button, int x, int y);
+    void lbTrigSrcCurrMouseDown(Qt::MouseButton button, int x, int y);
+    void cbTriggerModeChange();
+    void cbTriggerSlopeChange();
+    void TrigSlopeClick();
+    void cbTriggerSrcChange();
+    void cbRecordLengthChange();
+    // Key handlers get the typed character; Enter arrives as 13.
+    void edTrigPosKeyPress(char key);
+    void edTrigSenKeyPress(char key);
+    void edHPosReadoutKeyPress(char key);
+    void edTrigLvlReadoutKeyPress(char key);
+
+    // Markers and cursors.
+    void CursorT1topMouseDown(Qt::MouseButton button, int x, int y);
+    void CursorT1topMouseMove(int x, int y);
+    void CursorT1topMouseUp(Qt::MouseButton button, int x, int y);
+    void CursorT1bottomMouseDown(Qt::MouseButton button, int x, int y);
+    void CursorT1bottomMouseMove(int x, int y);
+    void CursorT1bottomMouseUp(Qt::MouseButton button, int x, int y);
+    void CursorT2topMouseDown(Qt::MouseButton button, int x, int y);
+    void CursorT2topMouseMove(int x, int y);
+    void CursorT2topMouseUp(Qt::MouseButton button, int x, int y);
+    void CursorT2bottomMouseDown(Qt::MouseButton button, int x, int y);
+    void CursorT2bottomMouseMove(int x, int y);
+    void CursorT2bottomMouseUp(Qt::MouseButton button, int x, int y);
+    void Ch1Vcursor1leftMouseDown(Qt::MouseButton button, int x, int y);
+    void Ch1Vcursor1leftMouseMove(int x, int y);
+    void Ch1Vcursor1leftMouseUp(Qt::MouseButton button, int x, int y);
+    void Ch1Vcursor1rightMouseDown(Qt::MouseButton button, int x, int y);
+    void Ch1Vcursor1rightMouseMove(int x, int y);
+    void Ch1Vcursor1rightMouseUp(Qt::MouseButton button, int x, int y);
+    void Ch1Vcursor2leftMouseDown(Qt::MouseButton button, int x, int y);
+    void Ch1Vcursor2leftMouseMove(int x, int y);
+    void Ch1Vcursor2leftMouseUp(Qt::MouseButton button, int x, int y);
+    void Ch1Vcursor2rightMouseDown(Qt::MouseButton button, int x, int y);
+    void Ch1Vcursor2rightMouseMove(int x, int y);
+    void Ch1Vcursor2rightMouseUp(Qt::MouseButton button, int x, int y);
+    void Ch2Vcursor1leftMouseDown(Qt::MouseButton button, int x, int y);
+    void Ch2Vcursor1leftMouseMove(int x, int y);
+    void Ch2Vcursor1leftMouseUp(Qt::MouseButton button, int x, int y);
+    void Ch2Vcursor1rightMouseDown(Qt::MouseButton button, int x, int y);
+    void Ch2Vcursor1rightMouseMove(int x, int y);
+    void Ch2Vcursor1rightMouseUp(Qt::MouseButton button, int x, int y);
+    void Ch2Vcursor2leftMouseDown(Qt::MouseButton button, int x, int y);
+    void Ch2Vcursor2leftMouseMove(int x, int y);
+    void Ch2Vcursor2leftMouseUp(Qt::MouseButton button, int x, int y);
+    void Ch2Vcursor2rightMouseDown(Qt::MouseButton button, int x, int y);
+    void Ch2Vcursor2rightMouseMove(int x, int y);
+    void Ch2Vcursor2rightMouseUp(Qt::MouseButton button, int x, int y);
+    void TrigLvlMouseDown(Qt::MouseButton button, int x, int y);
+    void TrigLvlMouseMove(int x, int y);
+    void TrigLvlMouseUp(Qt::MouseButton button, int x, int y);
+    void TrigLvlDblClick();
+    void Ch1PosMouseDown(Qt::MouseButton button, int x, int y);
+    void Ch1PosMouseMove(int x, int y);
+    void Ch1PosMouseUp(Qt::MouseButton button, int x, int y);
+    void Ch1PosDblClick();
+    void Ch2PosMouseDown(Qt::MouseButton button, int x, int y);
+    void Ch2PosMouseMove(int x, int y);
+    void Ch2PosMouseUp(Qt::MouseButton button, int x, int y);
+    void Ch2PosDblClick();
+    void HPosBarMouseDown(Qt::MouseButton button, int x, int y);
+    void HPosBarMouseMove(int x, int y);
+    void HPosBarMouseUp(Qt::MouseButton button, int x, int y);
+    void TrigPosMouseDown(Qt::MouseButton button, int x, int y);
+    void TrigPosMouseMove(int x, int y);
+    void TrigPosMouseUp(Qt::MouseButton button, int x, int y);
+    void Ch1PosUpMouseDown(Qt::MouseButton button, int x, int y);
+    void Ch1PosUpMouseUp(Qt::MouseButton button, int x, int y);
+    void Ch1PosDownMouseDown(Qt::MouseButton button, int x, int y);
+    void Ch1PosDownMouseUp(Qt::MouseButton button, int x, int y);
+    void Ch2PosUpMouseDown(Qt::MouseButton button, int x, int y);
+    void Ch2PosUpMouseUp(Qt::MouseButton button, int x, int y);
+    void Ch2PosDownMouseDown(Qt::MouseButton button, int x, int y);
+    void Ch2PosDownMouseUp(Qt::MouseButton button, int x, int y);
+    void TrigLvlUpMouseDown(Qt::MouseButton button, int x, int y);
+    void TrigLvlUpMouseUp(Qt::MouseButton button, int x, int y);
+    void TrigLvlDownMouseDown(Qt::MouseButton button, int x, int y);
+    void TrigLvlDownMouseUp(Qt::MouseButton button, int x, int y);
+    void HPosLeftMouseDown(Qt::MouseButton button, int x, int y);
+    void HPosLeftMouseUp(Qt::MouseButton button, int x, int y);
+    void HPosRightMouseDown(Qt::MouseButton button, int x, int y);
+    void HPosRightMouseUp(Qt::MouseButton button, int x, int y);
+    void TrigPointMouseDown(Qt::MouseButton button, int x, int y);
+    void TrigPointMouseUp(Qt::MouseButton button, int x, int y);
+    void TrigPointDblClick();
+    void dTClick();
+    void dV_1Click();
+    void dV_2Click();
+    void lbdTClick();
+    void lbdV1Click();
+    void lbdV2Click();
+
+    // Connection and capture.
+    void btnConnectClick();
+    void btnRunStopClick();
+
+    // Files, recalls, upload, display capture and generator download.
+    void FileOpen1Accept(const QString& fileName);
+    void FileSaveExecute();
+    void FileSaveAs1BeforeExecute();
+    void FileSaveAs1Accept(const QString& fileName);
+    void FileCloseExecute();
+    void btnRecallClick();
+    void rbRecall0Click();
+    void rbRecall1Click();
+    void rbRecall2Click();
+    void rbRecall3Click();
+    void btnDispCaptureClick();
+    void CaptureUploadExecute();
+    void GenDownload540Execute();
+
+signals:
+    // FormClose has finished: the program ends.
+    void formClosed();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Window layout (MainWindowLayout*.cpp), in the order start-up builds it.
+    void BuildMenu();
+    void BuildPanel();
+    void BuildChannelGroup(int channel);
+    void BuildTimebaseGroup();
+    void BuildTriggerGroups();
+    void BuildRightColumn();
+    void BuildStrips();
+    void PlaceReadoutRow();
+    void BuildMarkerImages();
+    void BuildStateImages();
+    void BindHandlers();
+    void BindMarkerHandlers();
+    // Runs the file dialogs of FileOpen1 and FileSaveAs1, then their Accept handlers.
+    void RunOpenDialog();
+    void RunSaveAsDialog();
+
+    // Places a marker and notes the edges the renderer reads on other threads.
+    void MoveTrigLvlMarker(MouseImage* marker, int top);
+    void MoveTrigPointMarker(int left);
+
+    QPixmap LeftStrip, TopStrip, BottomStrip, RightStrip;
+    uint16_t hposBarWidth_ = 0;  // width of HPosBarBitmap last drawn
+    std::unique_ptr<Oscilloscope> liveScope_;
+    std::unique_ptr<DisplayThread> displayThread_;
+    QFileDialog* openDialog_ = nullptr;
+    QFileDialog* saveAsDialog_ = nullptr;
+    bool closed_ = false;  // FormClose has run
+};

@@ -1,0 +1,43 @@
+#pragma once
+// The port setup dialog: the serial ports present, the bit rate, and (for information only) the
+// line settings the engine always uses. Made once at start-up after the main window and shown
+// without blocking it. Every choice is echoed in Memo1.
+
+#include <QDialog>
+
+#include "link/PortList.h"
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class TOrdelscope;
+
+class TfmPortSetup : public QDialog {
+    Q_OBJECT
+public:
+    // `roots` tells where ports are looked for.
+    explicit TfmPortSetup(TOrdelscope& mainWindow, PortRoots roots = {});
+
+    QLabel *lbPortNameTag, *lbBaudrate, *lbDataBits, *lbStopBits, *lbParity, *lbFlowCtrl;
+    QComboBox *cbPortList, *cbBaudrate, *cbDataBits, *cbStopBits, *cbParity, *cbFlowCtrl;
+    QPushButton *btnPortScan, *btnOK;
+
+    // Refills cbPortList with the ports present, logging each one with " found".
+    void ScanPorts();
+
+public slots:
+    void FormCreate();
+    void cbPortListChange();
+    void btnPortScanClick();
+    void cbBaudrateChange();
+    void btnOKClick();
+
+private:
+    // The bit rate typed or chosen into the program's BaudRate; false (after the conversion
+    // message) when the text is not a whole number.
+    bool TakeBaudRate();
+    void SelectPort(int index);
+
+    TOrdelscope& mainWindow_;
+    const PortRoots roots_;
+};

@@ -1,0 +1,55 @@
+#pragma once
+// The core's way into the main window. Calls may come from any thread: each one is queued to the
+// UI thread in the order of the calls and carried out there, and the caller never waits. The
+// marker edges that the renderer reads on other threads are kept in atomics that the window
+// updates whenever it moves those markers.
+
+#include <QString>
+#include <atomic>
+#include <memory>
+#include <mutex>
+
+#include "app/WindowPort.h"
+
+class TOrdelscope;
+
+class QtWindowPort : public WindowPort {
+public:
+    explicit QtWindowPort(TOrdelscope& window);
+
+    void AddLine(const std::string& text) override;
+    void AppendToLastLine(const std::string& text) override;
+    void ShowMessage(const std::string& text) override;
+    void SetUnitName(const std::string& caption) override;
+    void ShowRunState() override;
+    void ShowConnected() override;
+    void ShowDisconnected() override;
+    void EnableChannelGroups() override;
+    void RefreshCoupling() override;
+    void EnableChannelGroup(int ch, bool enabled) override;
+    void SetRecordLengthItems(const std::vector<std::string>& items) override;
+    void RefreshAll() override;
+
+    int TrigLvlMarkerTop(int ch) override;
+    int TrigPointLeft() override;
+    void MoveCursorMarker(CursorMarker marker, int edge) override;
+    // Pictures that arrive faster than the UI thread shows them are dropped but the newest.
+    void PresentPlot(std::shared_ptr<const Raster> plot) override;
+
+    // Set by the window (UI thread) whenever it moves these markers.
+    void NoteTrigLvlMarkerTop(int ch, int top);
+    void NoteTrigPointLeft(int left);
+
+private:
+    template <class Call>
+    void Post(Call&& call);
+    void ShowNewestPlot();
+
+    TOrdelscope& window_;
+    std::atomic<int> trigLvlTop_[2] = {120, 120};
+    std::atomic<int> trigPointLeft_{379};
+
+    std::mutex plotMutex_;
+    std::shared_ptr<const Raster> newestPlot_;  // guarded by plotMutex_
+    std::atomic<bool> plotPosted_{false};
+};

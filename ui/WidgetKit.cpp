@@ -1,0 +1,25 @@
+#include "ui/WidgetKit.h"
+
+#include <QPalette>
+#include <QStringList>
+
+QFont PanelFont(int pixelSize, bool bold) {
+    QFont font;
+    font.setFamilies(
+        QStringList{"MS Sans Serif", "Liberation Sans", "Arial", "DejaVu Sans", "Sans Serif"});
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    return font;
+}
+
+void SetColours(QWidget* widget, const QColor& text, const QColor& background) {
+    QPalette palette = widget->palette();
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        palette.setColor(role, text);
+    if (background.isValid()) {
+        palette.setColor(QPalette::Window, background);
+        palette.setColor(QPalette::Base, background);
+        widget->setAutoFillBackground(true);
+    }
+    widget->setPalette(palette);
+}
