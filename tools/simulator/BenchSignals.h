@@ -1,0 +1,29 @@
+#pragma once
+// The signals on the simulated bench, in volts against time in seconds.
+
+#include <random>
+
+#include "tools/simulator/SimulatorOptions.h"
+
+namespace ordelsim {
+
+// The part of a signal that repeats exactly: what a trigger locks on to.
+double CleanVolts(SignalKind kind, double seconds);
+
+// The signal's mean, which AC coupling takes away.
+double MeanVolts(SignalKind kind);
+
+// Random noise of a signal: all of a noise source, a trace of it on the others.
+class SignalNoise {
+public:
+    SignalNoise(uint32_t seed, bool enabled) : random_(seed), enabled_(enabled) {}
+
+    double Volts(SignalKind kind);
+
+private:
+    std::mt19937 random_;
+    std::normal_distribution<double> normal_{0.0, 1.0};
+    bool enabled_;
+};
+
+}  // namespace ordelsim
