@@ -1,0 +1,178 @@
+#include "app/StartUp.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <thread>
+#include <vector>
+
+#include "app/Program.h"
+#include "link/SerialLink.h"
+#include "model/Oscilloscope.h"
+#include "support/FakePort.h"
+#include "support/FileFixtures.h"
+#include "support/HexBytes.h"
+#include "support/RecordingWindow.h"
+
+namespace {
+
+using ::testing::ElementsAre;
+
+TEST(DemonstrationWaveform, TriangleOnChannel1AndSineOnChannel2) {
+    std::vector<Sample> ch1(LiveBufferCapacity), ch2(LiveBufferCapacity);
+    FillDemonstrationWaveform(ch1.data(), ch2.data(), LiveBufferCapacity);
+
+    struct Spot {
+        size_t index;
+        Sample ch1, ch2;
+    };
+    // Triangle: 386 rising by 2 to the peak 436, falling to the trough 332. Sine: truncated
+    // toward zero, so sample 100 (a hair below 384) reads 383.
+    for (const Spot& s : {Spot{0, 386, 384}, Spot{1, 388, 387}, Spot{2, 390, 391},
+                          Spot{3, 392, 395}, Spot{25, 436, 444}, Spot{26, 434, 443},
+                          Spot{50, 386, 384}, Spot{75, 336, 324}, Spot{77, 332, 324},
+                          Spot{78, 334, 325}, Spot{100, 378, 383}}) {
+        EXPECT_EQ(ch1[s.index], s.ch1) << "channel 1 sample " << s.index;
+        EXPECT_EQ(ch2[s.index], s.ch2) << "channel 2 sample " << s.index;
+    }
+    const auto [min1, max1] = std::minmax_element(ch1.begin(), ch1.end());
+    const auto [min2, max2] = std::minmax_element(ch2.begin(), ch2.end());
+    EXPECT_EQ(*min1, 332);
+    EXPECT_EQ(*max1, 436);
+    EXPECT_EQ(*min2, 324);
+    EXPECT_EQ(*max2, 444);
+    for (size_t i = 0; i + 104 < ch1.size(); i += 997) EXPECT_EQ(ch1[i], ch1[i + 104]) << i;
+}
+
+TEST(DemonstrationWaveform, LeavesMissingBuffersAlone) {
+    std::vector<Sample> ch2(10, 0);
+    FillDemonstrationWaveform(nullptr, ch2.data(), 10);
+    EXPECT_EQ(ch2[1], 387);
+    FillDemonstrationWaveform(nullptr, nullptr, 10);
+}
+
+TEST(LiveScopeCreation, GivesSixBuffersOfTheCapacityAndReportsNothing) {
+    RecordingWindow window;
+    std::unique_ptr<Oscilloscope> live = CreateLiveScope(window);
+    ASSERT_NE(live, nullptr);
+    for (const ChannelState& channel : live->Ch) {
+        EXPECT_NE(channel.BufA, nullptr);
+        EXPECT_NE(channel.BufB, nullptr);
+        EXPECT_NE(channel.DispBuf, nullptr);
+        EXPECT_EQ(channel.BufRoom, LiveBufferCapacity);
+    }
+    EXPECT_EQ(live->RecLen, LiveBufferCapacity);
+    EXPECT_EQ(live->Window, &window);
+    EXPECT_EQ(window.CountOf("ShowMessage"), 0u);
+}
+
+TEST(LiveScopeCreation, EveryMissingBufferIsReportedInAllocationOrder) {
+    RecordingWindow window;
+    Oscilloscope scope(LiveBufferCapacity);  // no buffers at all
+    ReportMissingBuffers(scope, window);
+    EXPECT_THAT(window.CallsOf("ShowMessage"),
+                ElementsAre(WindowCall{"ShowMessage", "Channel 1 buffer A allocation failed"},
+                            WindowCall{"ShowMessage", "Channel 2 buffer A allocation failed"},
+                            WindowCall{"ShowMessage", "Channel 1 buffer B allocation failed"},
+                            WindowCall{"ShowMessage", "Channel 2 buffer B allocation failed"},
+                            WindowCall{"ShowMessage", "Channel 1 buffer A allocation failed"},
+                            WindowCall{"ShowMessage", "Channel 2 buffer A allocation failed"}));
+}
+
+class StartUpTest : public ::testing::Test {
+protected:
+    StartUpTest() {
+        program.Window = &window;
+        live = CreateLiveScope(window);
+        program.LiveScope = live.get();
+    }
+
+    RecordingWindow window;
+    Program program;
+    TempFolder folder;
+    std::unique_ptr<Oscilloscope> live;
+};
+
+TEST_F(StartUpTest, FirstStartShowsTheDemonstrationWithDefaultSettings) {
+    PrepareLiveScope(program, *live, folder.Path());
+
+    EXPECT_EQ(program.ShownScope.load(), live.get());
+    EXPECT_EQ(live->BufToggle, 1);
+    EXPECT_EQ(live->RunState, Disconnected);
+    EXPECT_EQ(live->Timebase, 21);
+    EXPECT_EQ(live->HPos, 0);
+    EXPECT_EQ(live->RecLen, 750u);
+    EXPECT_EQ(live->ChnCfg, 3);  // both channels visible
+    for (const ChannelState& channel : live->Ch) {
+        EXPECT_EQ(channel.Vsen, 7);
+        EXPECT_EQ(channel.Vpos, 60);
+        // The display copy is the record taken at the settings just loaded.
+        EXPECT_EQ(channel.VsenCopy, channel.Vsen);
+        EXPECT_TRUE(std::equal(channel.BufA, channel.BufA + live->RecLen, channel.DispBuf));
+    }
+    EXPECT_EQ(live->TBcopy, live->Timebase);
+    EXPECT_EQ(live->Ch[0].DispBuf[25], 436);
+    EXPECT_EQ(live->Ch[1].DispBuf[75], 324);
+    EXPECT_EQ(program.SelectedPortName(), "COM4");
+    EXPECT_EQ(program.BaudRate.load(), 38400u);
+    EXPECT_EQ(window.CountOf("ShowMessage"), 0u);
+}
+
+TEST_F(StartUpTest, ClosingWithoutAPortSendsNothingAndSavesTheShownScope) {
+    PrepareLiveScope(program, *live, folder.Path());
+    SerialLink link(program);
+    FakePort port(link, /*open=*/false);
+    live->SetTrigLvl(-100);
+    program.DetectEvent.Set();  // the device's answer: no waiting here
+
+    CloseDown(program, link, folder.Path());
+
+    EXPECT_TRUE(link.TxQueue.IsEmpty());
+    EXPECT_TRUE(port.TakeWritten().empty());
+    const std::string saved = ReadWholeFile(folder.File("ordelLab.ini"));
+    EXPECT_THAT(saved, ::testing::HasSubstr("TrigLvl=-100"));
+    EXPECT_THAT(saved, ::testing::HasSubstr("Port=COM4"));
+}
+
+TEST_F(StartUpTest, ClosingWithAPortOpenDrainsTheDisconnectCommandBeforeSaving) {
+    PrepareLiveScope(program, *live, folder.Path());
+    SerialLink link(program);
+    FakePort port(link);
+    const std::string settings = folder.File("ordelLab.ini");
+
+    // The device side: once the command has gone out, note whether the settings were already
+    // written. The I/O thread starts only once the command is queued.
+    std::atomic<bool> savedBeforeDrain{false};
+    std::thread device([&] {
+        while (link.TxQueue.IsEmpty()) std::this_thread::yield();
+        savedBeforeDrain = std::filesystem::exists(settings);
+        port.StartIoThread();
+        port.RequestWrite();
+    });
+    program.DetectEvent.Set();
+    CloseDown(program, link, folder.Path(), {std::chrono::seconds(30), std::chrono::seconds(30)});
+    device.join();
+
+    EXPECT_EQ(HexText(port.TakeWritten()), "00 FE E9 04 00 FF");
+    EXPECT_FALSE(savedBeforeDrain);
+    EXPECT_TRUE(std::filesystem::exists(settings));
+    port.StopIoThread();
+}
+
+TEST_F(StartUpTest, ClosingEndsTheDrainWaitAtItsBound) {
+    PrepareLiveScope(program, *live, folder.Path());
+    SerialLink link(program);
+    FakePort port(link);  // open, but nothing ever writes the queue out
+    program.DetectEvent.Set();
+
+    CloseDown(program, link, folder.Path(), {std::chrono::milliseconds(20), std::chrono::seconds(30)});
+
+    EXPECT_FALSE(link.TxQueue.IsEmpty());
+    EXPECT_TRUE(std::filesystem::exists(folder.File("ordelLab.ini")));
+}
+
+}  // namespace
