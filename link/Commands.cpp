@@ -15,7 +15,9 @@ constexpr uint16_t Model3SettingsLength = 32;
 constexpr uint16_t Model4SettingsLength = 30;
 constexpr uint8_t Model4SettingsSubCommand = 0x22;
 
-void PutByte(uint8_t* frame, int offset, int value) { frame[offset] = static_cast<uint8_t>(value); }
+void PutByte(uint8_t* frame, int offset, int value) {
+    frame[offset] = static_cast<uint8_t>(value);
+}
 
 void PutWord(uint8_t* frame, int offset, int value) {
     frame[offset] = static_cast<uint8_t>(value & 0xFF);

@@ -1,7 +1,9 @@
 // The model-4 configuration dialogue: every 0xC0 frame carries an ASCII sub-command at
 // offset 3.
 
+#include <cstdint>
 #include <mutex>
+#include <optional>
 
 #include "app/Program.h"
 #include "link/Commands.h"
@@ -29,7 +31,9 @@ uint16_t Word(const uint8_t* frame, int offset) {
     return static_cast<uint16_t>(frame[offset] | (frame[offset + 1] << 8));
 }
 
-bool Bit(uint8_t byte, int bit) { return ((byte >> bit) & 1) != 0; }
+bool Bit(uint8_t byte, int bit) {
+    return ((byte >> bit) & 1) != 0;
+}
 
 // The bytes a sub-command reads must have arrived with the frame.
 bool Holds(const SerialLink& link, uint16_t lastOffset) {
@@ -46,7 +50,7 @@ void StoreConfiguration(Oscilloscope& scope, const uint8_t* frame) {
     scope.Ch1CplEnabled = Bit(frame[5], 1);
     scope.Ch2VsenEnabled = Bit(frame[5], 4);
     scope.Ch2CplEnabled = Bit(frame[5], 5);
-    scope.TrigSrcEnabled = Bit(frame[6], 0);
+    scope.TrigSrcEnabled = Bit(frame[6], 0);  // bit 1 announces a capability the program lacks
 
     scope.VsenMax = frame[8];
     scope.VsenMin = frame[9];
@@ -69,7 +73,8 @@ void StoreConfiguration(Oscilloscope& scope, const uint8_t* frame) {
     scope.RecLenMin = static_cast<uint32_t>(static_cast<int16_t>(Word(frame, 50)) * 3);
 }
 
-// Brings every setting inside the new limits, in the order the device expects them settled.
+// Brings every setting inside the new limits, one setter after the other. HPos is left to the
+// horizontal-position refresh.
 void ReapplySettings(Oscilloscope& scope) {
     for (int ch = 1; ch <= 2; ++ch) {
         scope.SetVsen(ch, scope.GetVsen(ch));
@@ -134,14 +139,17 @@ void HandleConfigFrame(SerialLink& link) {
         case '0':
             HandleConfiguration(link, *shown);
             break;
-        case '1':
+        case '1':  // volts/div or coupling changed on the device's own panel
             HandleChannel1Change(link, *shown);
             break;
         case '2':
             HandleRecord(link);
             break;
         case '3':
-            if (Holds(link, RollPairLastOffset)) link.TakeRollPair(link.RxFrame[4], link.RxFrame[6]);
+            // The readings of channel 1 and 2 sit at offsets 4 and 6.
+            if (Holds(link, RollPairLastOffset)) {
+                link.TakeRollPair(link.RxFrame[4], link.RxFrame[6]);
+            }
             break;
         case '4':
             link.SendFrame(PollAnswer, sizeof PollAnswer);

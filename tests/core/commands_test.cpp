@@ -146,10 +146,10 @@ TEST_F(CommandsTest, EachCommandLeavesItsBytesForTheNext) {
     LeaveInTxFrame(13, HexBytes("00"));
     LeaveInTxFrame(25, HexBytes("C1 C2 C3 C4 C5 C6 C7"));
 
-    SendCommand(link, Model3SettingsId);  // offset 13: channel 2 Vpos high byte FF
+    SendCommand(link, Model3SettingsId);   // offset 13: channel 2 Vpos high byte FF
     SendCommand(link, IdentifyRequestId);  // writes offsets 0-3 only
     SendConfigSettings(link);              // sends offset 13 as left; writes 24-25
-    SendCommand(link, Model3SettingsId);  // sends offsets 25-31 as left
+    SendCommand(link, Model3SettingsId);   // sends offsets 25-31 as left
 
     const std::vector<uint8_t> model3First = HexBytes(
         "E4 20 00 19 1E 00 09 00 1E 00 06 01 E2 FF 02 01 0F 00 01 32 02 01 04 03 0A "
@@ -239,11 +239,14 @@ TEST_F(CommandsTest, CommandsFromBothThreadsGoOutWhole) {
     SendConfigSettings(link);
     const std::vector<uint8_t> model4 = port.TakeWritten();
 
-    constexpr int Rounds = 60;
+    constexpr int Rounds = 300;
+    std::atomic<bool> ioThreadReady{false};
     port.StartIoThread();
     port.RunOnIoThread([&] {
+        ioThreadReady = true;
         for (int i = 0; i < Rounds; ++i) SendConfigSettings(link);
     });
+    while (!ioThreadReady) std::this_thread::yield();
     for (int i = 0; i < Rounds; ++i) SendCommand(link, Model3SettingsId);
     ASSERT_TRUE(port.WaitIdle());
     ASSERT_TRUE(port.WaitForWritten(Rounds * (model3.size() + model4.size())));
@@ -274,7 +277,8 @@ TEST_F(CommandsTest, IoThreadCommandWhileTheUiThreadWaitsForRoomDoesNotDeadlock)
         queueFull = true;
         // The UI thread wakes the I/O thread only while it holds TxFrame and waits for room.
         const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (port.RequestWriteCount() == wakesBefore && std::chrono::steady_clock::now() < giveUp) {
+        while (port.RequestWriteCount() == wakesBefore &&
+               std::chrono::steady_clock::now() < giveUp) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         SendConfigSettings(link);

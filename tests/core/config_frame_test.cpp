@@ -36,16 +36,16 @@ std::vector<uint8_t> Model4Frame(char subCommand, const std::vector<uint8_t>& pa
 // program's own. The offsets the device leaves unused hold EE.
 std::vector<uint8_t> ConfigurationFrame() {
     std::vector<uint8_t> frame = Model4Frame('0', std::vector<uint8_t>(48, 0xEE));
-    frame[4] = 3;     // channel code
-    frame[5] = 0x33;  // Ch1 and Ch2 volts/div and coupling may change
-    frame[6] = 0x03;  // trigger source may change
-    frame[8] = 12, frame[9] = 6;    // volts/div
-    frame[10] = 1, frame[11] = 0;   // coupling
+    frame[4] = 3;                    // channel code
+    frame[5] = 0x33;                 // Ch1 and Ch2 volts/div and coupling may change
+    frame[6] = 0x03;                 // trigger source may change
+    frame[8] = 12, frame[9] = 6;     // volts/div
+    frame[10] = 1, frame[11] = 0;    // coupling
     frame[24] = 30, frame[25] = 10;  // timebase
-    frame[30] = 2, frame[31] = 0;   // trigger mode
-    frame[32] = 1, frame[33] = 0;   // trigger slope
+    frame[30] = 2, frame[31] = 0;    // trigger mode
+    frame[32] = 1, frame[33] = 0;    // trigger slope
     frame[38] = 90, frame[39] = 10;  // trigger position
-    frame[40] = 1, frame[41] = 0;   // trigger source
+    frame[40] = 1, frame[41] = 0;    // trigger source
     frame[42] = 30, frame[43] = 0, frame[44] = 4, frame[45] = 0;  // trigger sensitivity
     frame[46] = 0x00, frame[47] = 0x04;  // record length maximum: 1024 readings
     frame[50] = 0x00, frame[51] = 0x01;  // record length minimum: 256 readings
@@ -161,20 +161,22 @@ TEST_F(ConfigFrameTest, CapabilityBitsEnableControlsAndGroupBoxes) {
         {0x33, 0x01, {1, 1, 1, 1, 1}, {}},
         {0x32, 0x01, {0, 1, 1, 1, 1}, {{"EnableChannelGroup", "1 off"}}},
         {0x23, 0x00, {1, 1, 0, 1, 0}, {{"EnableChannelGroup", "2 off"}}},
-        {0xCC, 0x02, {0, 0, 0, 0, 0},
+        {0xCC,
+         0x02,
+         {0, 0, 0, 0, 0},
          {{"EnableChannelGroup", "1 off"}, {"EnableChannelGroup", "2 off"}}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "capabilities " << int{c.caps5} << " " << int{c.caps6});
+        SCOPED_TRACE(::testing::Message()
+                     << "capabilities " << int{c.caps5} << " " << int{c.caps6});
         window.Clear();
         std::vector<uint8_t> frame = ConfigurationFrame();
         frame[5] = c.caps5;
         frame[6] = c.caps6;
         Receive(frame);
 
-        EXPECT_EQ(std::vector<int>({scope.Ch1VsenEnabled, scope.Ch1CplEnabled,
-                                    scope.Ch2VsenEnabled, scope.Ch2CplEnabled,
-                                    scope.TrigSrcEnabled}),
+        EXPECT_EQ(std::vector<int>({scope.Ch1VsenEnabled, scope.Ch1CplEnabled, scope.Ch2VsenEnabled,
+                                    scope.Ch2CplEnabled, scope.TrigSrcEnabled}),
                   c.enabled);
         // The group boxes change before the log line.
         std::vector<WindowCall> expected = c.groupCalls;
@@ -188,10 +190,10 @@ TEST_F(ConfigFrameTest, CapabilityBitsEnableControlsAndGroupBoxes) {
 
 TEST_F(ConfigFrameTest, LimitsBeyondTheTablesAndBuffersLeaveTheScopeUsable) {
     std::vector<uint8_t> frame = ConfigurationFrame();
-    frame[8] = 250, frame[9] = 200;                // volts/div rows beyond the table
-    frame[24] = 220, frame[25] = 100;              // timebase rows beyond the table
-    frame[46] = 0xFF, frame[47] = 0xFF;            // maximum -1 reading
-    frame[50] = 0xFF, frame[51] = 0x7F;            // minimum 32767 readings
+    frame[8] = 250, frame[9] = 200;      // volts/div rows beyond the table
+    frame[24] = 220, frame[25] = 100;    // timebase rows beyond the table
+    frame[46] = 0xFF, frame[47] = 0xFF;  // maximum -1 reading
+    frame[50] = 0xFF, frame[51] = 0x7F;  // minimum 32767 readings
     Receive(frame);
 
     EXPECT_EQ(scope.RecLenMax, 0xFFFFFFFDu);  // the device's word, taken as it comes
