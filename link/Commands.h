@@ -5,12 +5,14 @@
 
 #include <cstdint>
 
+#include "link/FrameIds.h"
+
 class SerialLink;
 
-constexpr uint8_t IdentifyRequestId = 0xE1;  // the device answers with 0xE2
-constexpr uint8_t DisconnectId = 0xE9;
-constexpr uint8_t Model3SettingsId = 0xE4;
-constexpr uint8_t Model4FrameId = 0xC0;
+constexpr uint8_t IdentifyRequestId = FrameIds::IdentifyRequest;  // answered with 0xE2
+constexpr uint8_t DisconnectId = FrameIds::Disconnect;
+constexpr uint8_t Model3SettingsId = FrameIds::CouplingChange;  // 0xE4 to a model-3 device
+constexpr uint8_t Model4FrameId = FrameIds::Model4;
 
 // Builds the command `id` (0xE1, 0xE9 or 0xE4) in the link's shared TxFrame and queues it.
 // Returns the number of frame bytes queued; 0, silently, when no port is open or the ID is not
