@@ -33,6 +33,13 @@ bool TakeExclusive(int fd) {
     return ioctl(fd, TIOCEXCL) == 0;
 }
 
+// The exclusive mark belongs to the terminal, not to our descriptor: it outlives our close when
+// another descriptor of the port stays open, so give it back first.
+void ReleasePort(int fd) {
+    ioctl(fd, TIOCNXCL);
+    close(fd);
+}
+
 bool KeepNonBlocking(int fd) {
     const int flags = fcntl(fd, F_GETFL);
     return flags >= 0 && fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0;
@@ -94,8 +101,11 @@ int Tserial_event::Open(const std::string& portName) {
             portName_ = portName;
         }
         fd = open(portName.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-        if (fd >= 0 && (!isatty(fd) || !TakeExclusive(fd))) {
+        if (fd >= 0 && !isatty(fd)) {
             close(fd);
+            fd = -1;
+        } else if (fd >= 0 && !TakeExclusive(fd)) {
+            close(fd);  // the mark is another program's: leave it
             fd = -1;
         }
         link_.Reset();
@@ -110,7 +120,7 @@ int Tserial_event::Open(const std::string& portName) {
     if (stopEvent_ < 0 || writeRequestEvent_ < 0) result = EventsMissing;
 
     if (result != OpenOk) {
-        if (fd >= 0) close(fd);
+        if (fd >= 0) ReleasePort(fd);
         return result;
     }
 
@@ -152,7 +162,7 @@ void Tserial_event::JoinThread() {
 
 void Tserial_event::CloseDescriptor() {
     const int fd = fd_.exchange(-1);
-    if (fd >= 0) close(fd);
+    if (fd >= 0) ReleasePort(fd);
 }
 
 void Tserial_event::Run(Callback callback) {
