@@ -23,6 +23,8 @@ public:
 
     // Consumer side. False when the queue is empty.
     bool Get(uint8_t& byte);
+    // Takes up to `max` bytes in order into `out`; returns how many.
+    size_t Get(uint8_t* out, size_t max);
     bool IsEmpty() const;
     // Bytes held now; exact for the consumer, a lower bound for anyone else.
     uint16_t Count() const;

@@ -9,7 +9,11 @@
 //   The high Length byte is preset to 0xFF when a frame starts, so a frame cannot complete
 //   before both Length bytes have arrived; a Length below 3 completes with 3 bytes stored.
 
+#include <algorithm>
 #include <cstdint>
+
+#include "link/FrameIds.h"
+#include "link/WireFormat.h"
 
 class FrameAssembler {
 public:
@@ -23,7 +27,14 @@ public:
     // Runs one received byte through the machine. True when this byte completed a frame: the
     // frame then lies at the start of the buffer, StoredCount bytes of it, and the machine is
     // Idle again. The frame stays there until the next frame starts.
-    bool Take(uint8_t byte);
+    bool Take(uint8_t byte) {
+        if (byte == WireStartMark) {
+            EscapePending = true;
+            return false;
+        }
+        if (EscapePending) return TakeMarked(byte);
+        return InFrame && Store(byte);
+    }
 
     // Back to Idle with nothing stored; FrameCapacity back to the buffer's capacity.
     void ToIdle();
@@ -34,7 +45,17 @@ public:
     uint16_t FrameCapacity;    // a frame completes when this many bytes are stored
 
 private:
-    bool Store(uint8_t byte);
+    bool TakeMarked(uint8_t byte);
+
+    bool Store(uint8_t byte) {
+        frame_[StoredCount++] = byte;
+        if (FrameLengthField(frame_) <= StoredCount ||
+            StoredCount >= std::min(FrameCapacity, capacity_)) {
+            InFrame = false;
+            return true;
+        }
+        return false;
+    }
 
     uint8_t* const frame_;
     const uint16_t capacity_;

@@ -23,13 +23,18 @@ void SerialLink::Reset() {
 }
 
 void SerialLink::Assemble() {
-    uint8_t byte;
-    while (RxQueue.Get(byte)) {
-        if (Take(byte)) HandleFrame();
+    // Bytes are taken in blocks (fewer handshakes with the producer) but assembled one by one.
+    uint8_t block[256];
+    while (const size_t count = RxQueue.Get(block, sizeof block)) {
+        for (size_t i = 0; i < count; ++i) {
+            if (Take(block[i])) HandleFrame();
+        }
     }
 }
 
-bool SerialLink::PortOpen() const { return port_ != nullptr && port_->IsOpen(); }
+bool SerialLink::PortOpen() const {
+    return port_ != nullptr && port_->IsOpen();
+}
 
 int SerialLink::SendFrame(const uint8_t* frame, uint16_t n) {
     if (!PortOpen()) {

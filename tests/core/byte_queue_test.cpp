@@ -43,21 +43,33 @@ TEST(ByteQueue, The6000thPutWithoutAGetFails) {
 }
 
 TEST(ByteQueue, KeepsOrderAcrossTheWrapOfItsPositions) {
-    ByteQueue queue(7);
-    uint8_t next = 0;
-    uint8_t expected = 0;
-    // Varying batch sizes move both positions around the ring many times.
-    for (int round = 0; round < 50; ++round) {
-        const int batch = 1 + round % 6;
-        for (int i = 0; i < batch; ++i) ASSERT_TRUE(queue.Put(next++));
-        EXPECT_EQ(queue.Count(), batch);
-        EXPECT_EQ(queue.Room(), 6 - batch);
-        uint8_t byte;
-        while (queue.Get(byte)) ASSERT_EQ(byte, expected++);
-        EXPECT_TRUE(queue.IsEmpty());
+    // Block sizes 0 take one byte at a time; others take up to that many per call.
+    for (size_t block : {size_t{0}, size_t{1}, size_t{4}, size_t{6}, size_t{100}}) {
+        SCOPED_TRACE(block);
+        ByteQueue queue(7);
+        uint8_t next = 0;
+        uint8_t expected = 0;
+        // Varying batch sizes move both positions around the ring many times.
+        for (int round = 0; round < 50; ++round) {
+            const int batch = 1 + round % 6;
+            for (int i = 0; i < batch; ++i) ASSERT_TRUE(queue.Put(next++));
+            EXPECT_EQ(queue.Count(), batch);
+            EXPECT_EQ(queue.Room(), 6 - batch);
+            uint8_t bytes[100];
+            int taken = 0;
+            if (block == 0) {
+                while (queue.Get(bytes[taken])) ++taken;
+            } else {
+                while (const size_t n = queue.Get(bytes + taken, block)) {
+                    ASSERT_LE(n, block);
+                    taken += static_cast<int>(n);
+                }
+            }
+            ASSERT_EQ(taken, batch);
+            for (int i = 0; i < taken; ++i) ASSERT_EQ(bytes[i], expected++);
+            EXPECT_TRUE(queue.IsEmpty());
+        }
     }
-    uint8_t byte;
-    EXPECT_FALSE(queue.Get(byte));
 }
 
 TEST(ByteQueue, ClearEmptiesAFullQueue) {
