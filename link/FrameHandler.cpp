@@ -53,9 +53,8 @@ void AppendHex(std::string& text, uint8_t byte) {
 
 // Expands a record into dest1 (and dest2 when ch2 is given), cut to what the frame holds and
 // the buffers take. False, writing nothing, when no step fits.
-bool ExpandRecord(const SerialLink& link, const Oscilloscope& scope, Sample* dest1,
-                  Sample* dest2, size_t steps, ChannelBytes ch1,
-                  std::optional<ChannelBytes> ch2) {
+bool ExpandRecord(const SerialLink& link, const Oscilloscope& scope, Sample* dest1, Sample* dest2,
+                  size_t steps, ChannelBytes ch1, std::optional<ChannelBytes> ch2) {
     if (dest1 == nullptr || (ch2 && dest2 == nullptr)) return false;
     const size_t readable = link.ReadableBytes();
     size_t fit = StepsThatFit(steps, ch1, readable, scope.Ch[0].BufRoom);
@@ -143,8 +142,8 @@ void SerialLink::TakeRollPair(uint8_t ch1Raw, uint8_t ch2Raw) {
         Sample* ch2 = live->ReadableBuf(2);
         if (ch1 == nullptr || ch2 == nullptr) return;
         // A record longer than the buffers rolls within them.
-        const size_t n = std::min({size_t{live->RecLen}, size_t{live->Ch[0].BufRoom},
-                                   size_t{live->Ch[1].BufRoom}});
+        const size_t n = std::min(
+            {size_t{live->RecLen}, size_t{live->Ch[0].BufRoom}, size_t{live->Ch[1].BufRoom}});
         if (n < 3) return;
         RollInPair(ch1, ch2, n, ch1Raw, ch2Raw);
     }

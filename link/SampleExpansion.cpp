@@ -3,9 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
-size_t TwoChannelSteps(uint16_t length) { return length < 6 ? 0 : (length - 6u) / 2 + 1; }
+size_t TwoChannelSteps(uint16_t length) {
+    return length < 6 ? 0 : (length - 6u) / 2 + 1;
+}
 
-size_t OneChannelSteps(uint16_t length) { return length <= 6 ? 0 : length - 6u; }
+size_t OneChannelSteps(uint16_t length) {
+    return length <= 6 ? 0 : length - 6u;
+}
 
 size_t StepsThatFit(size_t steps, ChannelBytes source, size_t readableBytes, size_t room) {
     if (source.Stride == 0 || source.First >= readableBytes) return 0;

@@ -10,6 +10,7 @@ size_t WireSize(const uint8_t* frame, size_t n, bool withLeadByte) {
 std::vector<uint8_t> WireForm(const uint8_t* frame, size_t n, bool withLeadByte) {
     std::vector<uint8_t> wire;
     wire.reserve(WireSize(frame, n, withLeadByte));
-    ForEachWireByte(frame, n, [&wire](uint8_t byte) { wire.push_back(byte); }, withLeadByte);
+    ForEachWireByte(
+        frame, n, [&wire](uint8_t byte) { wire.push_back(byte); }, withLeadByte);
     return wire;
 }

@@ -41,27 +41,28 @@ TEST(FrameAssembler, TurnsStreamsIntoFrames) {
     const StreamCase cases[] = {
         {"leading 00 ignored", "00 FE E2 05 00 4F 03", {"E2 05 00 4F 03"}},
         {"no leading 00", "FE E2 05 00 4F 03", {"E2 05 00 4F 03"}},
-        {"bytes between frames ignored", "12 34 FE 13 03 00 56 FE 13 03 00",
+        {"bytes between frames ignored",
+         "12 34 FE 13 03 00 56 FE 13 03 00",
          {"13 03 00", "13 03 00"}},
-        {"FE 00 inside a frame is one data byte", "FE FF 06 00 FE 00 01 02",
-         {"FF 06 00 FE 01 02"}},
+        {"FE 00 inside a frame is one data byte", "FE FF 06 00 FE 00 01 02", {"FF 06 00 FE 01 02"}},
         {"stuffed FE in the low Length byte", "FE 11 FE 00 00", {}},
         {"FE 00 between frames ignored", "FE 00 FE 13 03 00", {"13 03 00"}},
-        {"a start mark abandons an unfinished frame", "FE E5 1B 00 01 02 03 FE D0 07 00 AA BB CC DD",
+        {"a start mark abandons an unfinished frame",
+         "FE E5 1B 00 01 02 03 FE D0 07 00 AA BB CC DD",
          {"D0 07 00 AA BB CC DD"}},
-        {"an invalid ID ignores all up to the next start mark", "FE 42 FE 00 13 03 00 44",
-         {}},
-        {"an invalid ID inside a frame abandons it", "FE E5 10 00 01 FE 42 05 06 FE 13 03 00",
+        {"an invalid ID ignores all up to the next start mark", "FE 42 FE 00 13 03 00 44", {}},
+        {"an invalid ID inside a frame abandons it",
+         "FE E5 10 00 01 FE 42 05 06 FE 13 03 00",
          {"13 03 00"}},
         {"Length 2 completes with 3 bytes", "FE 13 02 00 77", {"13 02 00"}},
         {"Length 0 completes with 3 bytes", "FE 13 00 00", {"13 00 00"}},
         {"Length 3 completes with 3 bytes", "FE E0 03 00", {"E0 03 00"}},
         {"no completion before the high Length byte", "FE 13 01", {}},
         {"last payload byte FE waits for its stuffing", "FE D0 06 00 11 22 FE", {}},
-        {"last payload byte FE completes with its stuffing", "FE D0 06 00 11 22 FE 00",
+        {"last payload byte FE completes with its stuffing",
+         "FE D0 06 00 11 22 FE 00",
          {"D0 06 00 11 22 FE"}},
-        {"FE FE 00 inside a frame is one data byte", "FE FF 05 00 FE FE 00 09",
-         {"FF 05 00 FE 09"}},
+        {"FE FE 00 inside a frame is one data byte", "FE FF 05 00 FE FE 00 09", {"FF 05 00 FE 09"}},
     };
     for (const StreamCase& c : cases) {
         EXPECT_EQ(AssembleAll(HexBytes(c.wire)), c.frames) << c.what;
@@ -77,8 +78,8 @@ TEST(FrameAssembler, AcceptsExactlyTheSeventeenIds) {
         accepted += IsValidFrameId(byte) ? 1 : 0;
     }
     EXPECT_EQ(accepted, 17);
-    for (uint8_t id : {0x11, 0x13, 0x14, 0x16, 0xC0, 0xD0, 0xD1, 0xD2, 0xE0, 0xE1, 0xE2, 0xE3,
-                       0xE4, 0xE5, 0xE9, 0xEF, 0xFF}) {
+    for (uint8_t id : {0x11, 0x13, 0x14, 0x16, 0xC0, 0xD0, 0xD1, 0xD2, 0xE0, 0xE1, 0xE2, 0xE3, 0xE4,
+                       0xE5, 0xE9, 0xEF, 0xFF}) {
         EXPECT_TRUE(IsValidFrameId(id)) << std::hex << int{id};
     }
 }
@@ -131,10 +132,11 @@ TEST_F(LinkAssembly, FramesSplitAtEveryBytePositionComeOutWhole) {
     // Diagnostic frames put their payload in the log, so the log shows what was assembled.
     const std::vector<uint8_t> wire = HexBytes(
         "00 FE FF 0A 00 FE 00 01 FE 00 FE 00 02 03 04 "  // FF, payload FE 01 FE FE 02 03 04
-        "00 FE 13 03 00 "                               // generator acknowledgement
+        "00 FE 13 03 00 "                                // generator acknowledgement
         "FE FF 07 00 AA BB CC DD");
     const std::vector<std::string> expected = {
-        "Diag fram received -- FE -- 01 FE FE 02 ", "Data write successful",
+        "Diag fram received -- FE -- 01 FE FE 02 ",
+        "Data write successful",
         "Diag fram received -- AA -- BB ",
     };
     for (size_t split = 0; split <= wire.size(); ++split) {

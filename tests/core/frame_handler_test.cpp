@@ -38,8 +38,8 @@ Samples Take(const Sample* buffer, size_t from, size_t count) {
 }
 
 size_t CountWritten(const Sample* buffer, size_t room) {
-    return static_cast<size_t>(std::count_if(buffer, buffer + room,
-                                             [](Sample s) { return s != Untouched; }));
+    return static_cast<size_t>(
+        std::count_if(buffer, buffer + room, [](Sample s) { return s != Untouched; }));
 }
 
 class FrameHandler : public ::testing::Test {
@@ -175,8 +175,7 @@ TEST_F(FrameHandler, RecordsAreCutToFitOrDropped) {
         {"Length 1205: 600 pairs", 1205, 1202, LiveBufferCapacity, 1800},
         {"600 pairs into buffers of 600", 1205, 1202, 600, 600},
         {"600 pairs into buffers of 601", 1205, 1202, 601, 600},
-        {"Length 30000: stored 20000, cut to the buffers", 30000, 29997, LiveBufferCapacity,
-         24999},
+        {"Length 30000: stored 20000, cut to the buffers", 30000, 29997, LiveBufferCapacity, 24999},
         {"Length 30000 into buffers of 30000: cut to what was stored", 30000, 29997, 30000,
          3 * 9997},
     };
@@ -299,7 +298,8 @@ TEST_F(FrameHandler, IdentificationNamesTheDevice) {
         if (*c.sent) {
             ASSERT_GE(written.size(), 5u);
             EXPECT_EQ(HexText({written.begin(), written.begin() + 5}), "00 FE E4 20 00");
-            EXPECT_EQ(written.size(), 2 + 32 + std::count(written.begin() + 2, written.end(), 0xFE));
+            EXPECT_EQ(written.size(),
+                      2 + 32 + std::count(written.begin() + 2, written.end(), 0xFE));
         } else {
             EXPECT_TRUE(written.empty());
         }
@@ -374,8 +374,8 @@ TEST_F(FrameHandler, DeviceSettingsClampLevelsAndPositionsThatOverflowSixteenBit
         int16_t storedTrigLvl;
     };
     // Times three, 12000 would wrap to a negative 16-bit value.
-    for (const Case& c : {Case{-5, 12000, 0, 384}, Case{30000, -12000, 24339, -384},
-                          Case{10, -100, 30, -300}}) {
+    for (const Case& c :
+         {Case{-5, 12000, 0, 384}, Case{30000, -12000, 24339, -384}, Case{10, -100, 30, -300}}) {
         SCOPED_TRACE(c.trigLvl);
         live.RecLen = 25000;
         Deliver(DeviceSettings(c.hpos, c.trigLvl));

@@ -83,9 +83,9 @@ TEST_F(SendFrame, WithThePortClosedLogsTheSelectedPortAndQueuesNothing) {
         bool portInstalled;
         const char* line;
     };
-    for (const Case& c : {Case{"COM3", true, "COM3 not valid"},
-                          Case{"/dev/ttyUSB0", false, "/dev/ttyUSB0 not valid"},
-                          Case{"", true, " not valid"}}) {
+    for (const Case& c :
+         {Case{"COM3", true, "COM3 not valid"},
+          Case{"/dev/ttyUSB0", false, "/dev/ttyUSB0 not valid"}, Case{"", true, " not valid"}}) {
         window.Clear();
         program.SetPortName(c.selected);
         FakePort port(link, /*open=*/false);

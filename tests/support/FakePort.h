@@ -60,8 +60,8 @@ private:
 
     SerialLink& link_;
     mutable std::mutex mutex_;
-    std::condition_variable wake_;     // the I/O thread waits for work
-    std::condition_variable progress_; // tests wait for written bytes and finished tasks
+    std::condition_variable wake_;      // the I/O thread waits for work
+    std::condition_variable progress_;  // tests wait for written bytes and finished tasks
     bool open_;
     bool writeRequested_ = false;
     bool stop_ = false;

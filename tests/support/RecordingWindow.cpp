@@ -10,18 +10,36 @@ void RecordingWindow::Record(std::string name, std::string text) {
     recorded_.notify_all();
 }
 
-void RecordingWindow::AddLine(const std::string& text) { Record("AddLine", text); }
+void RecordingWindow::AddLine(const std::string& text) {
+    Record("AddLine", text);
+}
 void RecordingWindow::AppendToLastLine(const std::string& text) {
     Record("AppendToLastLine", text);
 }
-void RecordingWindow::ShowMessage(const std::string& text) { Record("ShowMessage", text); }
-void RecordingWindow::SetUnitName(const std::string& caption) { Record("SetUnitName", caption); }
-void RecordingWindow::ShowRunState() { Record("ShowRunState"); }
-void RecordingWindow::ShowConnected() { Record("ShowConnected"); }
-void RecordingWindow::ShowDisconnected() { Record("ShowDisconnected"); }
-void RecordingWindow::EnableChannelGroups() { Record("EnableChannelGroups"); }
-void RecordingWindow::RefreshCoupling() { Record("RefreshCoupling"); }
-void RecordingWindow::RefreshAll() { Record("RefreshAll"); }
+void RecordingWindow::ShowMessage(const std::string& text) {
+    Record("ShowMessage", text);
+}
+void RecordingWindow::SetUnitName(const std::string& caption) {
+    Record("SetUnitName", caption);
+}
+void RecordingWindow::ShowRunState() {
+    Record("ShowRunState");
+}
+void RecordingWindow::ShowConnected() {
+    Record("ShowConnected");
+}
+void RecordingWindow::ShowDisconnected() {
+    Record("ShowDisconnected");
+}
+void RecordingWindow::EnableChannelGroups() {
+    Record("EnableChannelGroups");
+}
+void RecordingWindow::RefreshCoupling() {
+    Record("RefreshCoupling");
+}
+void RecordingWindow::RefreshAll() {
+    Record("RefreshAll");
+}
 
 void RecordingWindow::EnableChannelGroup(int ch, bool enabled) {
     Record("EnableChannelGroup", std::to_string(ch) + (enabled ? " on" : " off"));
