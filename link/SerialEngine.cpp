@@ -211,7 +211,7 @@ void Tserial_event::Run(Callback callback) {
 }
 
 Tserial_event::Step Tserial_event::ServeRead(short portEvents) {
-    uint8_t bytes[4096];
+    uint8_t bytes[16384];
     const ssize_t count = read(fd_.load(), bytes, sizeof bytes);
     if (count > 0) {
         for (ssize_t i = 0; i < count; ++i) {

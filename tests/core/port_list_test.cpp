@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "support/PseudoTerminal.h"
+#include "tools/simulator/DeviceSimulator.h"
 
 namespace fs = std::filesystem;
 
@@ -123,6 +124,16 @@ TEST_F(PortListTest, ListsPresentPortsByKindThenNumber) {
 
     const std::vector<std::string> expected = {uart, usb2, usb10, acm0, virtual2, virtual7};
     EXPECT_EQ(ListPorts(roots_), expected);
+}
+
+TEST_F(PortListTest, FindsTheSimulatorsPortWhileItRuns) {
+    ordelsim::SimulatorOptions options;
+    options.LinkPath = (fs::path(roots_.VirtualDir) / "ttyV1").string();
+    ordelsim::DeviceSimulator device(options);
+    ASSERT_TRUE(device.Start()) << device.LastError();
+    EXPECT_EQ(ListPorts(roots_), std::vector<std::string>{options.LinkPath});
+    device.Stop();
+    EXPECT_TRUE(ListPorts(roots_).empty());
 }
 
 TEST_F(PortListTest, MissingFoldersLeaveOnlyTheVirtualCandidates) {

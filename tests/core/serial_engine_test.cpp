@@ -6,20 +6,26 @@
 #include <unistd.h>
 
 #include <condition_variable>
+#include <filesystem>
 #include <future>
 #include <mutex>
 #include <numeric>
 
 #include "app/Program.h"
+#include "link/Commands.h"
 #include "link/LineSettings.h"
 #include "link/SerialLink.h"
 #include "link/WireFormat.h"
+#include "model/Oscilloscope.h"
 #include "support/PseudoTerminal.h"
 #include "support/RecordingWindow.h"
+#include "tools/simulator/DeviceSimulator.h"
 
 namespace {
 
 using namespace std::chrono_literals;
+using ordelsim::DeviceKind;
+using ordelsim::FaultMode;
 constexpr auto SafetyNet = 10s;
 
 // What the engine reported through its callback, and on which thread.
@@ -364,6 +370,54 @@ TEST(SerialEngine, DrainFromTheIoThreadGivesUpOnAPortThatTakesNothing) {
     rig.Send(WriteAck);
     EXPECT_EQ(rig.pty.Receive(Wire(WriteAck).size()), Wire(WriteAck));
     EXPECT_TRUE(rig.engine.Running());
+}
+
+// The program against the device simulator on its own port link: identification, records into
+// the live scope, the cable pulled half-way through a record, and a new connection afterwards.
+TEST(SerialEngineWithSimulator, ConnectsStreamsSurvivesAHangUpAndReconnects) {
+    char folder[] = "/tmp/ordel-engine-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    ordelsim::SimulatorOptions options;
+    options.Device = DeviceKind::Model2;
+    options.Fault = FaultMode::HangUp;
+    options.HangUpAfterRecords = 3;
+    options.RecordsPerSecond = 50;
+    options.ReopenDelay = 100ms;
+    options.LinkPath = std::string(folder) + "/ttyV0";
+    ordelsim::DeviceSimulator device(options);
+    ASSERT_TRUE(device.Start()) << device.LastError();
+
+    Rig rig;
+    Oscilloscope live{LiveBufferCapacity};
+    ASSERT_TRUE(live.AllocateBuffers(LiveBufferCapacity, true));
+    live.SetTrigMode(0);  // AUTO: every record is taken
+    live.RunState = Running;
+    rig.program.LiveScope = &live;
+    rig.program.ShownScope = &live;
+
+    ASSERT_EQ(rig.engine.Open(device.PortPath()), Tserial_event::OpenOk);
+    ASSERT_GT(SendCommand(rig.link, IdentifyRequestId), 0);
+    ASSERT_TRUE(rig.program.DetectEvent.Wait(SafetyNet));
+    EXPECT_TRUE(rig.program.DisplayEvent.Wait(SafetyNet));  // a record reached the live scope
+
+    EXPECT_EQ(rig.callbacks.WaitFor(2),
+              (std::vector<int>{Tserial_event::ThreadStarted, Tserial_event::PortClosed}));
+    EXPECT_FALSE(rig.engine.IsOpen());
+    EXPECT_LT(rig.engine.IoThreadCpuTime(), 500ms);
+
+    // The device comes back on a new pseudo-terminal behind the same link.
+    const auto deadline = std::chrono::steady_clock::now() + SafetyNet;
+    int opened = -1;
+    while (opened != Tserial_event::OpenOk && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(20ms);
+        opened = rig.engine.Open(device.PortPath());
+    }
+    ASSERT_EQ(opened, Tserial_event::OpenOk);
+    ASSERT_GT(SendCommand(rig.link, IdentifyRequestId), 0);
+    EXPECT_TRUE(rig.program.DetectEvent.Wait(SafetyNet));
+    rig.engine.Close();
+    device.Stop();
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

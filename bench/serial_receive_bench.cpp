@@ -1,0 +1,168 @@
+// The whole receive path over a pseudo-terminal: the device side streams 0xD0 records as fast
+// as the line takes them; the engine's I/O thread reads, assembles and expands them into the
+// live scope. Reported: bytes/s and records/s into the model, and the time from the last byte
+// of a record to DisplayEvent.
+
+#include <benchmark/benchmark.h>
+#include <poll.h>
+#include <pty.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/Program.h"
+#include "link/SerialEngine.h"
+#include "link/SerialLink.h"
+#include "link/WireFormat.h"
+#include "model/Oscilloscope.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr auto StallLimit = std::chrono::seconds(5);
+
+// One captured record of `pairs` sample pairs in its wire form: a sine on channel 1 and a
+// square on channel 2, so that stuffed 0xFE bytes occur as they do on a real line.
+std::vector<uint8_t> RecordWire(int pairs) {
+    const size_t length = 5 + 2 * static_cast<size_t>(pairs);
+    std::vector<uint8_t> frame(length, 0);
+    frame[0] = 0xD0;
+    frame[1] = static_cast<uint8_t>(length & 0xFF);
+    frame[2] = static_cast<uint8_t>(length >> 8);
+    for (int i = 0; i < pairs; ++i) {
+        frame[5 + 2 * i] = (i / 50) % 2 ? 0x30 : 0xFE;
+        frame[6 + 2 * i] = static_cast<uint8_t>(128 + 127 * std::sin(i * 0.05));
+    }
+    return WireForm(frame.data(), frame.size());
+}
+
+// The identification answer of a model-2 scope: handled after every record before it, it
+// signals DetectEvent and sends nothing back.
+std::vector<uint8_t> EndMarkWire() {
+    const uint8_t frame[] = {0xE2, 0x05, 0x00, 'O', 2};
+    return WireForm(frame, sizeof frame);
+}
+
+// A live scope that takes records, a link and an engine on the slave of a pseudo-terminal;
+// the benchmark writes on the master side as the device would.
+class ReceiveRig {
+public:
+    ReceiveRig() {
+        live_.AllocateBuffers(LiveBufferCapacity, true);
+        live_.SetTrigMode(0);  // AUTO: records keep coming
+        live_.RunState = Running;
+        program_.LiveScope = &live_;
+        program_.ShownScope = &live_;
+        char name[256] = {};
+        if (openpty(&master_, &slave_, name, nullptr, nullptr) != 0) return;
+        program_.BaudRate = 115200;
+        opened_ = engine_.Open(name) == Tserial_event::OpenOk;
+    }
+    ~ReceiveRig() {
+        engine_.Close();
+        if (master_ >= 0) close(master_);
+        if (slave_ >= 0) close(slave_);
+    }
+
+    bool Ready() const { return opened_; }
+    // Ends the I/O thread; the CPU time it used, whatever else the machine was doing.
+    double StopAndTakeIoCpuSeconds() {
+        engine_.Close();
+        return std::chrono::duration<double>(engine_.IoThreadCpuTime()).count();
+    }
+    Program& Prog() { return program_; }
+    const Oscilloscope& Live() const { return live_; }
+
+    // Writes every byte, waiting while the line is full.
+    bool Write(const uint8_t* bytes, size_t count) {
+        while (count > 0) {
+            const ssize_t n = write(master_, bytes, count);
+            if (n <= 0) return false;
+            bytes += n;
+            count -= static_cast<size_t>(n);
+        }
+        return true;
+    }
+    bool Write(const std::vector<uint8_t>& bytes) { return Write(bytes.data(), bytes.size()); }
+
+private:
+    Program program_;
+    Oscilloscope live_{LiveBufferCapacity};
+    SerialLink link_{program_};
+    Tserial_event engine_{link_};
+    int master_ = -1;
+    int slave_ = -1;
+    bool opened_ = false;
+};
+
+// Sustained throughput: a burst of records (about 1 MB) per iteration, then the end mark;
+// the iteration ends when the I/O thread has handled the end mark, so every record before it
+// has been expanded into the live scope. io_cpu_MB/s divides the bytes by the CPU time of the
+// I/O thread alone (reads, assembly, expansion).
+void BM_StreamRecords(benchmark::State& state) {
+    const int pairs = static_cast<int>(state.range(0));
+    ReceiveRig rig;
+    if (!rig.Ready()) return state.SkipWithError("no pseudo-terminal");
+    const auto record = RecordWire(pairs);
+    // An odd count, so that BufToggle ends each burst flipped: every record was taken.
+    const size_t recordsPerBurst = (1'000'000 / record.size()) | 1;
+    std::vector<uint8_t> burst;
+    for (size_t i = 0; i < recordsPerBurst; ++i)
+        burst.insert(burst.end(), record.begin(), record.end());
+    const auto endMark = EndMarkWire();
+    burst.insert(burst.end(), endMark.begin(), endMark.end());
+
+    for (auto _ : state) {
+        const int16_t toggleBefore = rig.Live().BufToggle;
+        if (!rig.Write(burst)) return state.SkipWithError("the line refused a write");
+        if (!rig.Prog().DetectEvent.Wait(StallLimit)) return state.SkipWithError("stalled");
+        if (rig.Live().BufToggle == toggleBefore) return state.SkipWithError("records lost");
+    }
+    const double bytes = static_cast<double>(state.iterations() * burst.size());
+    state.SetBytesProcessed(static_cast<int64_t>(bytes));
+    // What one core spent on the I/O thread allows: the figure that does not depend on load.
+    state.counters["io_cpu_MB/s"] = bytes / 1e6 / rig.StopAndTakeIoCpuSeconds();
+    state.counters["records/s"] = benchmark::Counter(
+        static_cast<double>(state.iterations() * recordsPerBurst), benchmark::Counter::kIsRate);
+    state.counters["record_bytes"] = static_cast<double>(record.size());
+}
+BENCHMARK(BM_StreamRecords)
+    ->Arg(250)
+    ->Arg(1000)
+    ->Arg(8000)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// Latency: the record is written but for its last byte; the clock starts when the last byte
+// is handed to the line and stops when DisplayEvent wakes this thread, as it wakes the display
+// thread.
+void BM_LastByteToDisplayEvent(benchmark::State& state) {
+    const int pairs = static_cast<int>(state.range(0));
+    ReceiveRig rig;
+    if (!rig.Ready()) return state.SkipWithError("no pseudo-terminal");
+    const auto record = RecordWire(pairs);
+    double worstMicroseconds = 0;
+
+    for (auto _ : state) {
+        if (!rig.Write(record.data(), record.size() - 1)) return state.SkipWithError("write");
+        const auto lastByte = Clock::now();
+        if (!rig.Write(&record.back(), 1)) return state.SkipWithError("write");
+        if (!rig.Prog().DisplayEvent.Wait(StallLimit)) return state.SkipWithError("stalled");
+        const std::chrono::duration<double> took = Clock::now() - lastByte;
+        state.SetIterationTime(took.count());
+        worstMicroseconds = std::max(worstMicroseconds, took.count() * 1e6);
+    }
+    state.counters["worst_us"] = worstMicroseconds;
+}
+BENCHMARK(BM_LastByteToDisplayEvent)
+    ->Arg(250)
+    ->Arg(8000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+
+}  // namespace
