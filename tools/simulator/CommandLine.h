@@ -1,7 +1,6 @@
 #pragma once
 // The command line of ordelsim-device.
 
-#include <optional>
 #include <string>
 #include <vector>
 

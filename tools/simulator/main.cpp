@@ -1,5 +1,5 @@
 // ordelsim-device: a simulated scope or generator on a pseudo-terminal, for trying the program
-// without hardware. Runs until SIGINT or SIGTERM and then removes its link.
+// without hardware. Runs until SIGINT, SIGTERM or SIGHUP and then removes its link.
 
 #include <csignal>
 #include <cstdio>
@@ -27,6 +27,7 @@ int main(int argc, char** argv) {
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGINT);
     sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGHUP);  // the terminal it runs in was closed
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     line.Options.Log = [](const std::string& text) {
