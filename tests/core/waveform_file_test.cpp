@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <functional>
 #include <sstream>
+#include <thread>
 
 #include "app/Program.h"
 #include "model/Oscilloscope.h"
@@ -431,6 +434,43 @@ TEST(WaveformFile, AFileThatCannotBeOpenedOrWrittenIsReportedAndChangesNothing) 
                                        Box("Can not write file.")}));
     EXPECT_EQ(ReadWholeFile(path), "previous waveform\r\n");
     EXPECT_EQ(folder.Entries(), std::vector<std::string>{"wave.csv"});
+}
+
+// While the device streams, each record is written into the pair readers do not take and the
+// pair is flipped, both under the display lock; a save in between takes one whole record.
+TEST(WaveformFile, ASaveWhileRecordsArriveTakesOneWholeRecord) {
+    TempFolder folder;
+    Program program;
+    RecordingWindow window;
+    program.Window = &window;
+    Oscilloscope live(LiveBufferCapacity);
+    ASSERT_TRUE(live.AllocateBuffers(LiveBufferCapacity, true));
+    live.RecLen = 750;
+    program.LiveScope = &live;
+    program.ShownScope = &live;
+
+    std::atomic<bool> saving{true};
+    std::thread device([&] {
+        for (Sample record = 1; saving; record = static_cast<Sample>(record % 700 + 1)) {
+            std::lock_guard lock(program.DisplayMutex);
+            std::fill_n(live.WritableBuf(1), live.RecLen, record);
+            std::fill_n(live.WritableBuf(2), live.RecLen, record);
+            live.BufToggle = live.BufToggle ? 0 : 1;
+        }
+    });
+    const int saves = 8;
+    for (int save = 0; save < saves; ++save)
+        WriteWaveformFile(program, folder.File(std::to_string(save) + ".csv"));
+    saving = false;
+    device.join();
+
+    for (int save = 0; save < saves; ++save) {
+        const auto saved = ReadWaveformFile(program, folder.File(std::to_string(save) + ".csv"));
+        ASSERT_TRUE(saved);
+        const Sample first = saved->Ch[0].BufA[0];
+        for (int k = 0; k < 2; ++k)
+            EXPECT_EQ(std::count(saved->Ch[k].BufA, saved->Ch[k].BufA + 750, first), 750) << save;
+    }
 }
 
 }  // namespace
