@@ -1,5 +1,7 @@
 #include "files/WaveformFile.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <charconv>
 #include <fstream>
@@ -24,8 +26,8 @@ constexpr const char* HeaderKeys[HeaderValueCount] = {
 // those of the tables (a device may widen the limits of a scope, so a saved value can lie outside
 // the default limits) and, for the trigger slope and source, the two codes that exist.
 struct ValueRange {
-    int Min;
-    int Max;
+    int64_t Min;
+    int64_t Max;
 };
 constexpr ValueRange VsenRange{0, static_cast<int>(VsenScaleRows) - 1};
 constexpr ValueRange TimebaseRange{0, static_cast<int>(TimebaseRows) - 1};
@@ -99,7 +101,7 @@ private:
     bool NextLine(int minFields, bool digitsOnly);
     bool BadLine();
     bool Number(size_t field, int32_t& value);
-    bool InRange(int value, ValueRange range, const std::string& key);
+    bool InRange(int64_t value, ValueRange range, const std::string& key);
 
     bool ReadSignature(Oscilloscope& scope);
     bool ReadHeaderValues(Oscilloscope& scope, int requiredFields);
@@ -140,7 +142,7 @@ bool WaveformReader::Number(size_t field, int32_t& value) {
     return true;
 }
 
-bool WaveformReader::InRange(int value, ValueRange range, const std::string& key) {
+bool WaveformReader::InRange(int64_t value, ValueRange range, const std::string& key) {
     if (value >= range.Min && value <= range.Max) return true;
     window_.AddLine("Value out of range: " + key);
     return BadLine();
@@ -186,10 +188,7 @@ bool WaveformReader::ReadHeaderValues(Oscilloscope& scope, int requiredFields) {
     if (scope.ChnNum > 2) scope.ChnNum = 2;
 
     // A record never longer than the live scope's buffers, so the sample buffers stay small.
-    if (scope.RecLen < 1 || scope.RecLen > LiveBufferCapacity) {
-        window_.AddLine("Value out of range: RecLen");
-        return BadLine();
-    }
+    if (!InRange(scope.RecLen, {1, LiveBufferCapacity}, "RecLen")) return false;
     for (const CheckedHeaderValue& checked : CheckedHeaderValues)
         if (!InRange(scope.*checked.Field, checked.Range, checked.Key)) return false;
     // The first sample shown is brought within the record, as the HPos setter does.
@@ -364,7 +363,11 @@ std::unique_ptr<Oscilloscope> ReadWaveformFile(WindowPort& window, std::istream&
 }
 
 std::unique_ptr<Oscilloscope> ReadWaveformFile(Program& program, const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    // Only a plain file: a folder, a device or a pipe could make the reader wait for ever.
+    struct stat info {};
+    const bool plainFile = stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    std::ifstream in;
+    if (plainFile) in.open(path, std::ios::binary);
     if (!in.is_open()) {
         program.Window->ShowMessage("Can not open file.");
         return nullptr;

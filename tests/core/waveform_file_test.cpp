@@ -422,6 +422,7 @@ TEST(WaveformFile, AFileThatCannotBeOpenedOrWrittenIsReportedAndChangesNothing) 
     program.ShownScope = &scope;
 
     EXPECT_FALSE(ReadWaveformFile(program, folder.File("missing.csv")));
+    EXPECT_FALSE(ReadWaveformFile(program, folder.Path()));  // not a plain file
     WriteWaveformFile(program, folder.File("missing/wave.csv"));
     const std::string path = folder.File("wave.csv");
     WriteWholeFile(path, "previous waveform\r\n");
@@ -431,7 +432,7 @@ TEST(WaveformFile, AFileThatCannotBeOpenedOrWrittenIsReportedAndChangesNothing) 
     }
     EXPECT_EQ(window.Calls(),
               (std::vector<WindowCall>{Box("Can not open file."), Box("Can not open file."),
-                                       Box("Can not write file.")}));
+                                       Box("Can not open file."), Box("Can not write file.")}));
     EXPECT_EQ(ReadWholeFile(path), "previous waveform\r\n");
     EXPECT_EQ(folder.Entries(), std::vector<std::string>{"wave.csv"});
 }
