@@ -124,8 +124,10 @@ int Tserial_event::Open(const std::string& portName) {
         return result;
     }
 
-    // A stop signalled while no thread ran must not end the new thread at once.
+    // A stop signalled while no thread ran must not end the new thread at once; a write asked
+    // for before the link was reset has nothing left to write.
     Clear(stopEvent_);
+    Clear(writeRequestEvent_);
     Callback callback;
     {
         std::lock_guard lock(settingsMutex_);
