@@ -95,11 +95,14 @@ void TOrdelscope::Redraw() {
     RequestRedraw(Prog, Prog.ShownScope.load());
 }
 
-// The raster's rows are 0xffRRGGBB words: the layout of a 32-bit RGB image, taken as it is.
-void TOrdelscope::ShowPlot(const Raster& plot) {
-    const QImage view(reinterpret_cast<const uchar*>(plot.Pixels()), Raster::Width, Raster::Height,
-                      Raster::BytesPerLine, QImage::Format_RGB32);
+// The raster's rows are 0xffRRGGBB words: the layout of a 32-bit RGB image, taken as it is. The
+// pixmap refers to the raster's pixels, so the raster stays until the next picture replaces it.
+void TOrdelscope::ShowPlot(std::shared_ptr<const Raster> plot) {
+    if (!plot) return;
+    const QImage view(reinterpret_cast<const uchar*>(plot->Pixels()), Raster::Width,
+                      Raster::Height, Raster::BytesPerLine, QImage::Format_RGB32);
     PlotImage->setPixmap(QPixmap::fromImage(view));
+    shownPlot_ = std::move(plot);
 }
 
 void TOrdelscope::MoveCursorMarker(CursorMarker marker, int edge) {

@@ -15,9 +15,11 @@
 #include <QRadioButton>
 #include <QStringList>
 #include <QStyle>
+#include <type_traits>
 
 #include "ui/MouseImage.h"
 #include "ui/OrdelscopeMain.h"
+#include "ui/PanelStyle.h"
 #include "ui/WidgetKit.h"
 
 namespace {
@@ -56,6 +58,14 @@ Widget* InGroup(QGroupBox* group, const char* name, const QString& caption, int 
                 int width = 0, int height = 0) {
     auto* widget = Place<Widget>(group, name, caption, left, top, width, height);
     widget->setFont(PanelFont(11, false));
+    if constexpr (std::is_same_v<Widget, QRadioButton>) {
+        // One narrow style for every radio button of the window; the window owns it.
+        QWidget* window = group->window();
+        auto* style = window->findChild<PanelStyle*>(QString(), Qt::FindDirectChildrenOnly);
+        if (style == nullptr) style = new PanelStyle;
+        style->setParent(window);
+        widget->setStyle(style);
+    }
     if (width <= 0 || height <= 0) {
         const QSize natural = widget->sizeHint();
         widget->resize(width > 0 ? width : natural.width(), height > 0 ? height : natural.height());

@@ -73,7 +73,8 @@ public:
     void Redraw();
 
     // Window effects asked by the core (through Port, on the UI thread).
-    void ShowPlot(const Raster& plot);
+    // Shows the picture without copying it; the window keeps it while it is on screen.
+    void ShowPlot(std::shared_ptr<const Raster> plot);
     void MoveCursorMarker(CursorMarker marker, int edge);
     // Replaces the items of cbRecordLength and selects the first, running no handler.
     void SetRecordLengthItems(const QStringList& items);
@@ -403,6 +404,7 @@ private:
     uint16_t hposBarWidth_ = 0;  // width of HPosBarBitmap last drawn
     std::unique_ptr<Oscilloscope> liveScope_;
     std::unique_ptr<DisplayThread> displayThread_;
+    std::shared_ptr<const Raster> shownPlot_;  // the pixels PlotImage shows
     QFileDialog* openDialog_ = nullptr;
     QFileDialog* saveAsDialog_ = nullptr;
     bool closed_ = false;  // FormClose has run

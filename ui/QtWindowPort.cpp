@@ -115,5 +115,5 @@ void QtWindowPort::ShowNewestPlot() {
         std::lock_guard lock(plotMutex_);
         plot.swap(newestPlot_);
     }
-    if (plot) window_.ShowPlot(*plot);
+    if (plot) window_.ShowPlot(std::move(plot));
 }

@@ -195,13 +195,14 @@ def led(colour, rim):
 
 
 def trigger_position():
-    """The trigger-position flag above the record bracket, pointing down."""
+    """The trigger-position flag above the record bracket, pointing down, with a small T."""
     p = Picture(9, 11, KEY)
-    p.fill(0, 0, 8, 5, PINK)
-    p.text(2, 0, "T", BLACK)  # the glyph is cut to the flag's height
-    p.fill(0, 6, 8, 6, PINK)
+    p.fill(1, 0, 7, 0, PINK)
+    p.fill(0, 1, 8, 6, PINK)
     for k in range(4):
         p.fill(1 + k, 7 + k, 7 - k, 7 + k, PINK)
+    p.fill(2, 2, 6, 2, BLACK)
+    p.fill(4, 3, 4, 6, BLACK)
     return p
 
 
