@@ -77,6 +77,7 @@ private slots:
 
     void screenshotShowsTracesStripsAndMarkers() {
         StartedWindow started;
+        TAboutBox about(*started);  // its banner in Memo1, as at program entry
         started->show();
         QVERIFY(QTest::qWaitForWindowExposed(started.window.get()));
         const QImage shot = started->grab().toImage();
