@@ -25,9 +25,12 @@ constexpr Sample ShownBefore = 7;
 
 std::vector<uint8_t> Model4Frame(char subCommand, const std::vector<uint8_t>& payload) {
     const size_t length = 4 + payload.size();
-    std::vector<uint8_t> frame = {Model4FrameId, static_cast<uint8_t>(length & 0xFF),
-                                  static_cast<uint8_t>(length >> 8),
-                                  static_cast<uint8_t>(subCommand)};
+    std::vector<uint8_t> frame;
+    frame.reserve(length);
+    frame.push_back(Model4FrameId);
+    frame.push_back(static_cast<uint8_t>(length & 0xFF));
+    frame.push_back(static_cast<uint8_t>(length >> 8));
+    frame.push_back(static_cast<uint8_t>(subCommand));
     frame.insert(frame.end(), payload.begin(), payload.end());
     return frame;
 }
