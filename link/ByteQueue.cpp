@@ -5,15 +5,6 @@
 ByteQueue::ByteQueue(uint16_t capacity)
     : capacity_(std::max<uint16_t>(capacity, 1)), storage_(new uint8_t[capacity_]()) {}
 
-bool ByteQueue::Put(uint8_t byte) {
-    const size_t write = write_.load(std::memory_order_relaxed);
-    const size_t next = Next(write);
-    if (next == read_.load(std::memory_order_acquire)) return false;
-    storage_[write] = byte;
-    write_.store(next, std::memory_order_release);
-    return true;
-}
-
 bool ByteQueue::Get(uint8_t& byte) {
     const size_t read = read_.load(std::memory_order_relaxed);
     if (read == write_.load(std::memory_order_acquire)) return false;
@@ -55,4 +46,5 @@ uint16_t ByteQueue::Room() const {
 void ByteQueue::Clear() {
     read_.store(0, std::memory_order_release);
     write_.store(0, std::memory_order_release);
+    seenRead_ = 0;
 }

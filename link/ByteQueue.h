@@ -1,6 +1,7 @@
 #pragma once
 // A fixed ring of bytes between exactly one producing and one consuming thread. One slot always
-// stays free, so a queue of capacity C holds at most C - 1 bytes. The producer writes a byte
+// stays free, so a queue of capacity C holds at most C - 1 bytes. Several producing threads
+// may share one queue if they take turns under a lock of their own. The producer writes a byte
 // before it publishes the new write position (release); the consumer reads the position
 // (acquire) before the byte, so neither side needs a lock.
 
@@ -17,7 +18,19 @@ public:
     ByteQueue& operator=(const ByteQueue&) = delete;
 
     // Producer side. False, storing nothing, when the queue is full.
-    bool Put(uint8_t byte);
+    bool Put(uint8_t byte) {
+        const size_t write = write_.load(std::memory_order_relaxed);
+        const size_t next = Next(write);
+        if (next == seenRead_) {
+            // Only the consumer moves the read position, and only forward: a stale copy can
+            // make the queue look fuller than it is, never emptier.
+            seenRead_ = read_.load(std::memory_order_acquire);
+            if (next == seenRead_) return false;
+        }
+        storage_[write] = byte;
+        write_.store(next, std::memory_order_release);
+        return true;
+    }
     // Bytes that can be put now; exact for the producer, a lower bound for anyone else.
     uint16_t Room() const;
 
@@ -41,4 +54,5 @@ private:
     const std::unique_ptr<uint8_t[]> storage_;
     std::atomic<size_t> read_{0};   // moved only by the consumer
     std::atomic<size_t> write_{0};  // moved only by the producer
+    size_t seenRead_ = 0;           // the producer's last look at read_
 };
