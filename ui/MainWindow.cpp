@@ -182,14 +182,12 @@ QFileDialog& TOrdelscope::FileSaveAs1Dialog() {
 }
 
 void TOrdelscope::RunOpenDialog() {
-    QFileDialog& dialog = FileOpen1Dialog();
-    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-        FileOpen1Accept(dialog.selectedFiles().first());
+    const QString path = ChosenFile(FileOpen1Dialog());
+    if (!path.isEmpty()) FileOpen1Accept(path);
 }
 
 void TOrdelscope::RunSaveAsDialog() {
     FileSaveAs1BeforeExecute();
-    QFileDialog& dialog = FileSaveAs1Dialog();
-    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-        FileSaveAs1Accept(dialog.selectedFiles().first());
+    const QString path = ChosenFile(FileSaveAs1Dialog());
+    if (!path.isEmpty()) FileSaveAs1Accept(path);
 }

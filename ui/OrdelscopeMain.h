@@ -21,6 +21,8 @@ class Oscilloscope;
 class Raster;
 class Tserial_event;
 class QtWindowPort;
+class RecallActions;
+class TSelectBufferForm;
 class MouseImage;
 class TAboutBox;
 class TfmPortSetup;
@@ -82,6 +84,17 @@ public:
     // The file dialogs of FileOpen1 and FileSaveAs1, made on first use.
     QFileDialog& FileOpen1Dialog();
     QFileDialog& FileSaveAs1Dialog();
+    // Runs a file dialog and gives the path chosen, "" when the user cancels.
+    QString ChosenFile(QFileDialog& dialog);
+    // Stands in for the file dialogs when set (tests), so that nothing waits for a user.
+    std::function<QString(QFileDialog& dialog)> ChooseFile;
+
+    // The recalls, the file actions and the transfers (RecallActions.cpp), made on first use.
+    RecallActions& RecallState();
+    // The upload's buffer choice: built by the first Upload and kept; null until then.
+    TSelectBufferForm* SelectBufferForm = nullptr;
+    // Uploads device buffer 0..3 (OK of SelectBufferForm) and shows it.
+    void UploadSelectedBuffer(uint8_t buffer);
 
     // Readout refreshes: bring one part of the panel up to date from ShownScope.
     void RefreshVsen();
@@ -407,5 +420,6 @@ private:
     std::shared_ptr<const Raster> shownPlot_;  // the pixels PlotImage shows
     QFileDialog* openDialog_ = nullptr;
     QFileDialog* saveAsDialog_ = nullptr;
+    std::shared_ptr<RecallActions> recallActions_;  // made by RecallState()
     bool closed_ = false;  // FormClose has run
 };

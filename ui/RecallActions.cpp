@@ -1,17 +1,150 @@
 // File actions, recalls, capture upload, display capture and generator download.
 
-#include "ui/OrdelscopeMain.h"
+#include "ui/RecallActions.h"
 
-void TOrdelscope::FileOpen1Accept(const QString&) {}
-void TOrdelscope::FileSaveExecute() {}
-void TOrdelscope::FileSaveAs1BeforeExecute() {}
-void TOrdelscope::FileSaveAs1Accept(const QString&) {}
-void TOrdelscope::FileCloseExecute() {}
-void TOrdelscope::btnRecallClick() {}
-void TOrdelscope::rbRecall0Click() {}
-void TOrdelscope::rbRecall1Click() {}
-void TOrdelscope::rbRecall2Click() {}
-void TOrdelscope::rbRecall3Click() {}
-void TOrdelscope::btnDispCaptureClick() {}
-void TOrdelscope::CaptureUploadExecute() {}
-void TOrdelscope::GenDownload540Execute() {}
+#include <QAction>
+#include <QFile>
+#include <QFileDialog>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+
+#include "files/CaptureUpload.h"
+#include "files/GeneratorDownload.h"
+#include "ui/OrdelscopeMain.h"
+#include "ui/SelectBufferForm.h"
+
+namespace {
+
+std::string PathToCore(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
+
+QString PathFromCore(const std::string& path) {
+    return QFile::decodeName(QByteArray::fromStdString(path));
+}
+
+}  // namespace
+
+void WindowRecallButton::SetCaption(const std::string& caption) {
+    Button->setText(QString::fromStdString(caption));
+}
+
+void WindowRecallButton::SetEnabled(bool enabled) {
+    Button->setEnabled(enabled);
+}
+
+void WindowRecallButton::SetChecked(bool checked) {
+    const QSignalBlocker noHandler(Button);
+    if (checked) {
+        Button->setChecked(true);  // the group's other buttons uncheck themselves
+        return;
+    }
+    // A checked button of an exclusive group cannot be unchecked on its own.
+    Button->setAutoExclusive(false);
+    Button->setChecked(false);
+    Button->setAutoExclusive(true);
+}
+
+RecallActions::RecallActions(TOrdelscope& window) : window_(window), State(window.Prog, *this) {
+    QRadioButton* const buttons[] = {window.rbRecall0, window.rbRecall1, window.rbRecall2,
+                                     window.rbRecall3};
+    for (int slot = 0; slot < RecallSlotCount; ++slot) buttons_[slot].Button = buttons[slot];
+}
+
+RecallButton& RecallActions::RecallButtonOf(int slot) {
+    return buttons_.at(static_cast<size_t>(slot));
+}
+
+void RecallActions::EnableFileClose(bool enabled) {
+    window_.FileClose->setEnabled(enabled);
+}
+
+void RecallActions::EnableDisplayCapture(bool enabled) {
+    window_.btnDispCapture->setEnabled(enabled);
+    window_.CaptureDisplay->setEnabled(enabled);
+}
+
+void RecallActions::EnableRunStop(bool enabled) {
+    window_.btnRunStop->setEnabled(enabled);
+}
+
+void RecallActions::EnableCaptureRun(bool enabled) {
+    window_.CaptureRun->setEnabled(enabled);
+}
+
+void RecallActions::EnableCaptureStop(bool enabled) {
+    window_.CaptureStop->setEnabled(enabled);
+}
+
+void RecallActions::RefreshAll() {
+    window_.RefreshAll();
+}
+
+RecallActions& TOrdelscope::RecallState() {
+    if (!recallActions_) recallActions_ = std::make_shared<RecallActions>(*this);
+    return *recallActions_;
+}
+
+QString TOrdelscope::ChosenFile(QFileDialog& dialog) {
+    if (ChooseFile) return ChooseFile(dialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().first();
+}
+
+void TOrdelscope::FileOpen1Accept(const QString& fileName) {
+    RecallState().State.Open(PathToCore(fileName));
+}
+
+void TOrdelscope::FileSaveExecute() {
+    if (!RecallState().State.Save()) FileSaveAs1->trigger();
+}
+
+void TOrdelscope::FileSaveAs1BeforeExecute() {
+    FileSaveAs1Dialog().setDirectory(PathFromCore(RecallState().State.SaveAsFolder()));
+}
+
+void TOrdelscope::FileSaveAs1Accept(const QString& fileName) {
+    RecallState().State.SaveAs(PathToCore(fileName));
+}
+
+void TOrdelscope::FileCloseExecute() {
+    RecallState().State.Close();
+}
+
+void TOrdelscope::btnRecallClick() {
+    FileOpen1->trigger();
+}
+
+void TOrdelscope::rbRecall0Click() {
+    RecallState().State.ShowRecall(0);
+}
+
+void TOrdelscope::rbRecall1Click() {
+    RecallState().State.ShowRecall(1);
+}
+
+void TOrdelscope::rbRecall2Click() {
+    RecallState().State.ShowRecall(2);
+}
+
+void TOrdelscope::rbRecall3Click() {
+    RecallState().State.ShowRecall(3);
+}
+
+void TOrdelscope::btnDispCaptureClick() {
+    DisplayCapture(RecallState().State);
+}
+
+void TOrdelscope::CaptureUploadExecute() {
+    if (SelectBufferForm == nullptr) SelectBufferForm = new TSelectBufferForm(*this);
+    SelectBufferForm->show();
+}
+
+void TOrdelscope::UploadSelectedBuffer(uint8_t buffer) {
+    UploadCapture(RecallState().State, Link, buffer);
+}
+
+void TOrdelscope::GenDownload540Execute() {
+    DownloadToGenerator(Link);
+}

@@ -1,0 +1,40 @@
+#pragma once
+// The recalls and transfers of the main window: the recall slots with the window's recall
+// buttons, and the controls that showing and leaving a recall switch.
+
+#include <array>
+
+#include "files/Recalls.h"
+
+class QRadioButton;
+class TOrdelscope;
+
+// rbRecall<n> as the recall code sees it. Checking or unchecking it runs no click handler.
+class WindowRecallButton : public RecallButton {
+public:
+    void SetCaption(const std::string& caption) override;
+    void SetEnabled(bool enabled) override;
+    void SetChecked(bool checked) override;
+
+    QRadioButton* Button = nullptr;
+};
+
+class RecallActions : public RecallControls {
+public:
+    explicit RecallActions(TOrdelscope& window);
+
+    RecallButton& RecallButtonOf(int slot) override;
+    void EnableFileClose(bool enabled) override;
+    void EnableDisplayCapture(bool enabled) override;
+    void EnableRunStop(bool enabled) override;
+    void EnableCaptureRun(bool enabled) override;
+    void EnableCaptureStop(bool enabled) override;
+    void RefreshAll() override;
+
+private:
+    TOrdelscope& window_;
+    std::array<WindowRecallButton, RecallSlotCount> buttons_;
+
+public:
+    Recalls State;  // declared last: its recalls use the buttons above until they go
+};
