@@ -23,9 +23,8 @@ bool Identify(Program& program, SerialLink& link, const LogLine& log, const std:
 }  // namespace
 
 ConnectResult ConnectDevice(Program& program, SerialLink& link,
-                            std::unique_ptr<Tserial_event>& engine,
-                            const EngineFactory& makeEngine, const LogLine& log,
-                            std::chrono::milliseconds detectWait) {
+                            std::unique_ptr<Tserial_event>& engine, const EngineFactory& makeEngine,
+                            const LogLine& log, std::chrono::milliseconds detectWait) {
     const std::string portName = program.SelectedPortName();
     if (!engine) engine = makeEngine();
     log("\n--- Opening " + portName + " with baudrate " + std::to_string(program.BaudRate.load()) +

@@ -37,9 +37,8 @@ using LogLine = std::function<void(const std::string&)>;
 // cleared before each request: only an answer to that request counts. Runs on the UI thread
 // and blocks it while it waits.
 ConnectResult ConnectDevice(Program& program, SerialLink& link,
-                            std::unique_ptr<Tserial_event>& engine,
-                            const EngineFactory& makeEngine, const LogLine& log,
-                            std::chrono::milliseconds detectWait = DetectWait);
+                            std::unique_ptr<Tserial_event>& engine, const EngineFactory& makeEngine,
+                            const LogLine& log, std::chrono::milliseconds detectWait = DetectWait);
 
 // Waits until the I/O thread has taken every byte of TxQueue. Ends early, returning false, when
 // the port is no longer open (its thread has stopped) and gives up after `bound`. True when the

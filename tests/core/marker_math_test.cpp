@@ -12,8 +12,8 @@ TEST(MarkerMath, TrigPosOffsetTruncatesTowardsZero) {
         int Pixels;
         int Percent;
     };
-    for (const Case c : {Case{0, 0}, Case{2, 0}, Case{-2, 0}, Case{3, 1}, Case{-3, -1},
-                         Case{12, 5}, Case{-12, -5}, Case{240, 100}, Case{-241, -100}}) {
+    for (const Case c : {Case{0, 0}, Case{2, 0}, Case{-2, 0}, Case{3, 1}, Case{-3, -1}, Case{12, 5},
+                         Case{-12, -5}, Case{240, 100}, Case{-241, -100}}) {
         EXPECT_EQ(TrigPosPercent(c.Pixels), c.Percent) << c.Pixels << " pixels";
     }
 }

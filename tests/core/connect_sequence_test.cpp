@@ -146,9 +146,9 @@ TEST_F(ConnectionTest, PortThatDoesNotOpenIsReportedWithItsRate) {
     program.BaudRate = 38400;
 
     EXPECT_EQ(Connect(), ConnectResult::OpenFailed);
-    EXPECT_EQ(log, (std::vector<std::string>{
-                       "\n--- Opening /nonexistent/ttyV9 with baudrate 38400 bps",
-                       "/nonexistent/ttyV9 open FAILED !"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"\n--- Opening /nonexistent/ttyV9 with baudrate 38400 bps",
+                                        "/nonexistent/ttyV9 open FAILED !"}));
     EXPECT_EQ(enginesMade, 0);
     EXPECT_FALSE(engine->IsOpen());
 }
