@@ -3,6 +3,7 @@
 // Memo1 and the menu bar. Every control carries its design name as objectName; every handler
 // is a slot named control + event. Client area 876 x 639, not resizable.
 
+#include <QMessageBox>
 #include <QPixmap>
 #include <QString>
 #include <QStringList>
@@ -68,6 +69,14 @@ public:
     void ShowMessage(const QString& text);
     // Shows a message box; tests replace it so that nothing waits for a user.
     std::function<void(const QString& text)> MessageBox;
+    // Asks with a message box and returns the button chosen. Unset, AskUser shows the box; tests
+    // set it to answer instead, so that nothing waits for a user.
+    QMessageBox::StandardButton Ask(QMessageBox::Icon icon, const QString& caption,
+                                    const QString& text, QMessageBox::StandardButtons buttons);
+    std::function<QMessageBox::StandardButton(QMessageBox::Icon icon, const QString& caption,
+                                              const QString& text,
+                                              QMessageBox::StandardButtons buttons)>
+        AskUser;
 
     // The scope the panel works on (ShownScope).
     Oscilloscope& Shown() const;
