@@ -2,71 +2,291 @@
 // length and horizontal position. Each stores through the clamped setter of ShownScope, refreshes
 // the readout and, for settings the device holds, sends them.
 
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QString>
+#include <algorithm>
+#include <optional>
+#include <string_view>
+
+#include "app/IntegerText.h"
+#include "app/MarkerMath.h"
+#include "link/Commands.h"
+#include "model/Oscilloscope.h"
+#include "model/ScaleTables.h"
 #include "ui/OrdelscopeMain.h"
 
-void TOrdelscope::rbCh1_10mVClick() {}
-void TOrdelscope::rbCh1_01VClick() {}
-void TOrdelscope::rbCh1_1VClick() {}
-void TOrdelscope::rbCh1_20mVClick() {}
-void TOrdelscope::rbCh1_02VClick() {}
-void TOrdelscope::rbCh1_2VClick() {}
-void TOrdelscope::rbCh1_50mVClick() {}
-void TOrdelscope::rbCh1_05VClick() {}
-void TOrdelscope::rbCh1_5VClick() {}
-void TOrdelscope::rbCh2_10mVClick() {}
-void TOrdelscope::rbCh2_01VClick() {}
-void TOrdelscope::rbCh2_1VClick() {}
-void TOrdelscope::rbCh2_20mVClick() {}
-void TOrdelscope::rbCh2_02VClick() {}
-void TOrdelscope::rbCh2_2VClick() {}
-void TOrdelscope::rbCh2_50mVClick() {}
-void TOrdelscope::rbCh2_05VClick() {}
-void TOrdelscope::rbCh2_5VClick() {}
-void TOrdelscope::rbTB02usClick() {}
-void TOrdelscope::rbTB05usClick() {}
-void TOrdelscope::rbTB1usClick() {}
-void TOrdelscope::rbTB2usClick() {}
-void TOrdelscope::rbTB5usClick() {}
-void TOrdelscope::rbTB10usClick() {}
-void TOrdelscope::rbTB20usClick() {}
-void TOrdelscope::rbTB50usClick() {}
-void TOrdelscope::rbTB01msClick() {}
-void TOrdelscope::rbTB02msClick() {}
-void TOrdelscope::rbTB05msClick() {}
-void TOrdelscope::rbTB1msClick() {}
-void TOrdelscope::rbTB2msClick() {}
-void TOrdelscope::rbTB5msClick() {}
-void TOrdelscope::rbTB10msClick() {}
-void TOrdelscope::rbTB20msClick() {}
-void TOrdelscope::rbTB50msClick() {}
-void TOrdelscope::rbTB01sClick() {}
-void TOrdelscope::rbTB02sClick() {}
-void TOrdelscope::rbTB05sClick() {}
-void TOrdelscope::rbTB1sClick() {}
-void TOrdelscope::rbTB2sClick() {}
-void TOrdelscope::rbTB5sClick() {}
-void TOrdelscope::rbTB10sClick() {}
-void TOrdelscope::rbTB20sClick() {}
-void TOrdelscope::rbTB50sClick() {}
-void TOrdelscope::rbTB1minClick() {}
-void TOrdelscope::rbTB2minClick() {}
-void TOrdelscope::rbTB5minClick() {}
-void TOrdelscope::rbTB10minClick() {}
-void TOrdelscope::cbCh1CplChange() {}
-void TOrdelscope::cbCh2CplChange() {}
-void TOrdelscope::btnCh1OnOffClick() {}
-void TOrdelscope::btnCh2OnOffClick() {}
-void TOrdelscope::lbCh1SenMouseDown(Qt::MouseButton, int, int) {}
-void TOrdelscope::lbCh2SenMouseDown(Qt::MouseButton, int, int) {}
-void TOrdelscope::lbTimebaseMouseDown(Qt::MouseButton, int, int) {}
-void TOrdelscope::lbTrigModeCurrMouseDown(Qt::MouseButton, int, int) {}
-void TOrdelscope::lbTrigSrcCurrMouseDown(Qt::MouseButton, int, int) {}
-void TOrdelscope::cbTriggerModeChange() {}
-void TOrdelscope::cbTriggerSlopeChange() {}
-void TOrdelscope::TrigSlopeClick() {}
-void TOrdelscope::cbTriggerSrcChange() {}
-void TOrdelscope::cbRecordLengthChange() {}
-void TOrdelscope::edTrigPosKeyPress(char) {}
-void TOrdelscope::edTrigSenKeyPress(char) {}
-void TOrdelscope::edHPosReadoutKeyPress(char) {}
+namespace {
+
+// The row of a scale table whose radio-button name is `button` (compared without regard to
+// case, as the refreshes select them), or none.
+template <class NameOfRow>
+std::optional<int16_t> RowOfButton(std::string_view button, int rows, NameOfRow nameOfRow) {
+    const QString wanted =
+        QString::fromLatin1(button.data(), static_cast<qsizetype>(button.size()));
+    for (int row = 0; row < rows; ++row) {
+        const std::string_view name = nameOfRow(row);
+        if (!name.empty() &&
+            wanted.compare(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())),
+                           Qt::CaseInsensitive) == 0)
+            return static_cast<int16_t>(row);
+    }
+    return std::nullopt;
+}
+
+// A volts/div radio button sets the index whose button name it carries.
+void VsenButtonClick(TOrdelscope& window, int ch, std::string_view button) {
+    Oscilloscope& scope = window.Shown();
+    if ((ch == 1 ? scope.Ch1VsenEnabled : scope.Ch2VsenEnabled) == 0) return;
+    const auto vsen = RowOfButton(button, static_cast<int>(VsenScaleRows),
+                                  [ch](int row) { return VsenButton(ch, row); });
+    if (!vsen) return;
+    scope.SetVsen(ch, *vsen);
+    window.RefreshVsen();
+}
+
+// A timebase radio button likewise; it is never disabled by the device.
+void TimebaseButtonClick(TOrdelscope& window, std::string_view button) {
+    const auto timebase = RowOfButton(button, static_cast<int>(TimebaseRows),
+                                      [](int row) { return TimebaseButton(row); });
+    if (!timebase) return;
+    window.Shown().SetTimebase(*timebase);
+    window.RefreshTimebase();
+    PushSettings(window.Link);
+}
+
+// Label clicks: the left button steps up, the right one down, any other leaves the value.
+int StepOf(Qt::MouseButton button) {
+    if (button == Qt::LeftButton) return 1;
+    if (button == Qt::RightButton) return -1;
+    return 0;
+}
+
+// The whole number typed into `edit` when `key` is Enter. A text that is not one shows the
+// conversion message and gives none, so that nothing changes.
+std::optional<int32_t> EnteredNumber(TOrdelscope& window, const QLineEdit* edit, char key) {
+    if (key != '\r') return std::nullopt;
+    const std::string text = edit->text().toStdString();
+    const std::optional<int32_t> number = StrToInt(text);
+    if (!number) window.ShowMessage(QString::fromStdString(InvalidIntegerMessage(text)));
+    return number;
+}
+
+void ToggleChannel(TOrdelscope& window, int ch, QPushButton* onOff) {
+    Oscilloscope& scope = window.Shown();
+    const auto bit = static_cast<uint16_t>(1u << (ch - 1));
+    // The caption names what the next press does.
+    if (scope.ChnCfg & bit) {
+        scope.ChnCfg = static_cast<uint16_t>(scope.ChnCfg & ~bit);
+        onOff->setText("ON");
+    } else {
+        scope.ChnCfg = static_cast<uint16_t>(scope.ChnCfg | bit);
+        onOff->setText("OFF");
+    }
+    window.RefreshVsen();
+    window.RefreshCpl();
+    window.RefreshPosMarkers();
+    window.Redraw();
+}
+
+}  // namespace
+
+// The radio buttons, one line each: the value comes from the button's name in the scale tables.
+#define VSEN_BUTTON(ch, name)              \
+    void TOrdelscope::name##Click() {      \
+        VsenButtonClick(*this, ch, #name); \
+    }
+#define TIMEBASE_BUTTON(name)              \
+    void TOrdelscope::name##Click() {      \
+        TimebaseButtonClick(*this, #name); \
+    }
+
+VSEN_BUTTON(1, rbCh1_10mV)
+VSEN_BUTTON(1, rbCh1_20mV)
+VSEN_BUTTON(1, rbCh1_50mV)
+VSEN_BUTTON(1, rbCh1_01V)
+VSEN_BUTTON(1, rbCh1_02V)
+VSEN_BUTTON(1, rbCh1_05V)
+VSEN_BUTTON(1, rbCh1_1V)
+VSEN_BUTTON(1, rbCh1_2V)
+VSEN_BUTTON(1, rbCh1_5V)
+VSEN_BUTTON(2, rbCh2_10mV)
+VSEN_BUTTON(2, rbCh2_20mV)
+VSEN_BUTTON(2, rbCh2_50mV)
+VSEN_BUTTON(2, rbCh2_01V)
+VSEN_BUTTON(2, rbCh2_02V)
+VSEN_BUTTON(2, rbCh2_05V)
+VSEN_BUTTON(2, rbCh2_1V)
+VSEN_BUTTON(2, rbCh2_2V)
+VSEN_BUTTON(2, rbCh2_5V)
+
+TIMEBASE_BUTTON(rbTB02us)
+TIMEBASE_BUTTON(rbTB05us)
+TIMEBASE_BUTTON(rbTB1us)
+TIMEBASE_BUTTON(rbTB2us)
+TIMEBASE_BUTTON(rbTB5us)
+TIMEBASE_BUTTON(rbTB10us)
+TIMEBASE_BUTTON(rbTB20us)
+TIMEBASE_BUTTON(rbTB50us)
+TIMEBASE_BUTTON(rbTB01ms)
+TIMEBASE_BUTTON(rbTB02ms)
+TIMEBASE_BUTTON(rbTB05ms)
+TIMEBASE_BUTTON(rbTB1ms)
+TIMEBASE_BUTTON(rbTB2ms)
+TIMEBASE_BUTTON(rbTB5ms)
+TIMEBASE_BUTTON(rbTB10ms)
+TIMEBASE_BUTTON(rbTB20ms)
+TIMEBASE_BUTTON(rbTB50ms)
+TIMEBASE_BUTTON(rbTB01s)
+TIMEBASE_BUTTON(rbTB02s)
+TIMEBASE_BUTTON(rbTB05s)
+TIMEBASE_BUTTON(rbTB1s)
+TIMEBASE_BUTTON(rbTB2s)
+TIMEBASE_BUTTON(rbTB5s)
+TIMEBASE_BUTTON(rbTB10s)
+TIMEBASE_BUTTON(rbTB20s)
+TIMEBASE_BUTTON(rbTB50s)
+TIMEBASE_BUTTON(rbTB1min)
+TIMEBASE_BUTTON(rbTB2min)
+TIMEBASE_BUTTON(rbTB5min)
+TIMEBASE_BUTTON(rbTB10min)
+
+#undef VSEN_BUTTON
+#undef TIMEBASE_BUTTON
+
+void TOrdelscope::cbCh1CplChange() {
+    Oscilloscope& scope = Shown();
+    if (scope.Ch1CplEnabled == 0) return;
+    if (cbCh1Cpl->currentIndex() != -1)
+        scope.SetCpl(1, static_cast<int16_t>(cbCh1Cpl->currentIndex()));
+    RefreshCpl();
+}
+
+void TOrdelscope::cbCh2CplChange() {
+    Oscilloscope& scope = Shown();
+    if (scope.Ch2CplEnabled == 0) return;
+    if (cbCh2Cpl->currentIndex() != -1)
+        scope.SetCpl(2, static_cast<int16_t>(cbCh2Cpl->currentIndex()));
+    RefreshCpl();
+}
+
+void TOrdelscope::btnCh1OnOffClick() {
+    ToggleChannel(*this, 1, btnCh1OnOff);
+}
+
+void TOrdelscope::btnCh2OnOffClick() {
+    ToggleChannel(*this, 2, btnCh2OnOff);
+}
+
+void TOrdelscope::lbCh1SenMouseDown(Qt::MouseButton button, int, int) {
+    Oscilloscope& scope = Shown();
+    if (scope.Ch1VsenEnabled == 0) return;
+    scope.SetVsen(1, MovedBy(scope.Ch[0].Vsen, StepOf(button)));
+    RefreshVsen();
+    SendCommand(Link, Model3SettingsId);
+}
+
+void TOrdelscope::lbCh2SenMouseDown(Qt::MouseButton button, int, int) {
+    Oscilloscope& scope = Shown();
+    if (scope.Ch2VsenEnabled == 0) return;
+    scope.SetVsen(2, MovedBy(scope.Ch[1].Vsen, StepOf(button)));
+    RefreshVsen();
+    SendCommand(Link, Model3SettingsId);
+}
+
+void TOrdelscope::lbTimebaseMouseDown(Qt::MouseButton button, int, int) {
+    Oscilloscope& scope = Shown();
+    scope.SetTimebase(MovedBy(scope.Timebase, StepOf(button)));
+    RefreshTimebase();
+    PushSettings(Link);
+}
+
+void TOrdelscope::cbTriggerModeChange() {
+    if (cbTriggerMode->currentIndex() != -1) {
+        Shown().SetTrigMode(static_cast<int16_t>(cbTriggerMode->currentIndex()));
+        PushSettings(Link);
+    }
+    RefreshTrigMode();
+}
+
+void TOrdelscope::lbTrigModeCurrMouseDown(Qt::MouseButton button, int, int) {
+    Oscilloscope& scope = Shown();
+    scope.SetTrigMode(MovedBy(scope.TrigMode, StepOf(button)));
+    RefreshTrigMode();
+    PushSettings(Link);
+}
+
+// The combo only shows the choice; the device learns it with the next settings it is sent.
+void TOrdelscope::cbTriggerSlopeChange() {
+    if (cbTriggerSlope->currentIndex() != -1)
+        Shown().SetTrigSlope(static_cast<int16_t>(cbTriggerSlope->currentIndex()));
+    RefreshTrigSlope();
+}
+
+void TOrdelscope::TrigSlopeClick() {
+    Oscilloscope& scope = Shown();
+    if (scope.TrigSlope == 0)
+        scope.SetTrigSlope(1);
+    else if (scope.TrigSlope == 1)
+        scope.SetTrigSlope(0);
+    RefreshTrigSlope();
+    PushSettings(Link);
+}
+
+void TOrdelscope::cbTriggerSrcChange() {
+    if (cbTriggerSrc->currentIndex() != -1)
+        Shown().SetTrigSrc(static_cast<int16_t>(cbTriggerSrc->currentIndex()));
+    RefreshTrigSrc();
+    SendCommand(Link, Model3SettingsId);
+}
+
+void TOrdelscope::lbTrigSrcCurrMouseDown(Qt::MouseButton button, int, int) {
+    Oscilloscope& scope = Shown();
+    if (scope.TrigSrcEnabled == 0) return;
+    scope.SetTrigSrc(MovedBy(scope.TrigSrc, StepOf(button)));
+    RefreshTrigSrc();
+    SendCommand(Link, Model3SettingsId);
+}
+
+void TOrdelscope::cbRecordLengthChange() {
+    const std::string text = cbRecordLength->currentText().toStdString();
+    const std::optional<int32_t> length = StrToInt(text);
+    if (!length) {
+        ShowMessage(QString::fromStdString(InvalidIntegerMessage(text)));
+        return;
+    }
+    Shown().SetRecLen(static_cast<uint32_t>(std::max<int32_t>(*length, 0)));
+    PushSettings(Link);
+    RefreshHPos();
+}
+
+// Typed values beyond a setting's 16-bit range reach the setter as the nearest 16-bit value, so
+// they stop at the limit on their side.
+void TOrdelscope::edTrigPosKeyPress(char key) {
+    const std::optional<int32_t> number = EnteredNumber(*this, edTrigPos, key);
+    if (!number) return;
+    Shown().SetTrigPos(ClampToInt16(*number));
+    RefreshTrigPos();
+    PushSettings(Link);
+}
+
+void TOrdelscope::edTrigSenKeyPress(char key) {
+    const std::optional<int32_t> number = EnteredNumber(*this, edTrigSen, key);
+    if (!number) return;
+    Shown().SetTrigSen(ClampToInt16(*number));
+    RefreshTrigSen();
+    SendCommand(Link, Model3SettingsId);
+}
+
+void TOrdelscope::edHPosReadoutKeyPress(char key) {
+    const std::optional<int32_t> number = EnteredNumber(*this, edHPosReadout, key);
+    if (!number) return;
+    Shown().SetHPos(*number);
+    RefreshHPos();
+    Redraw();
+}
+
+// The trigger-level box is a read-only readout in volts or millivolts: Enter in it changes
+// nothing. The level is set with its marker and step buttons.
 void TOrdelscope::edTrigLvlReadoutKeyPress(char) {}
