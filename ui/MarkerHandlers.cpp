@@ -1,84 +1,400 @@
 // Markers and cursors around the plot: dragging, stepping, the cursor and line toggles and
 // the vertical-position alignment.
+//
+// A drag adds the offset of the pointer from the point where it grabbed the picture. The press
+// position is kept for the whole drag while the refresh moves the picture under the pointer, so
+// a marker that moves one pixel per unit follows the pointer, and the HPos bar (a fraction of a
+// pixel per sample) keeps scrolling while the pointer is held away from its grab point.
 
+#include "app/MarkerMath.h"
+#include "link/Commands.h"
+#include "model/Oscilloscope.h"
 #include "ui/OrdelscopeMain.h"
 
-void TOrdelscope::CursorT1topMouseDown(Qt::MouseButton, int, int) {}
-void TOrdelscope::CursorT1topMouseMove(int, int) {}
-void TOrdelscope::CursorT1topMouseUp(Qt::MouseButton, int, int) {}
-void TOrdelscope::CursorT1bottomMouseDown(Qt::MouseButton, int, int) {}
-void TOrdelscope::CursorT1bottomMouseMove(int, int) {}
-void TOrdelscope::CursorT1bottomMouseUp(Qt::MouseButton, int, int) {}
-void TOrdelscope::CursorT2topMouseDown(Qt::MouseButton, int, int) {}
-void TOrdelscope::CursorT2topMouseMove(int, int) {}
-void TOrdelscope::CursorT2topMouseUp(Qt::MouseButton, int, int) {}
-void TOrdelscope::CursorT2bottomMouseDown(Qt::MouseButton, int, int) {}
-void TOrdelscope::CursorT2bottomMouseMove(int, int) {}
-void TOrdelscope::CursorT2bottomMouseUp(Qt::MouseButton, int, int) {}
-void TOrdelscope::Ch1Vcursor1leftMouseDown(Qt::MouseButton, int, int) {}
-void TOrdelscope::Ch1Vcursor1leftMouseMove(int, int) {}
-void TOrdelscope::Ch1Vcursor1leftMouseUp(Qt::MouseButton, int, int) {}
-void TOrdelscope::Ch1Vcursor1rightMouseDown(Qt::MouseButton, int, int) {}
-void TOrdelscope::Ch1Vcursor1rightMouseMove(int, int) {}
-void TOrdelscope::Ch1Vcursor1rightMouseUp(Qt::MouseButton, int, int) {}
-void TOrdelscope::Ch1Vcursor2leftMouseDown(Qt::MouseButton, int, int) {}
-void TOrdelscope::Ch1Vcursor2leftMouseMove(int, int) {}
-void TOrdelscope::Ch1Vcursor2leftMouseUp(Qt::MouseButton, int, int) {}
-void TOrdelscope::Ch1Vcursor2rightMouseDown(Qt::MouseButton, int, int) {}
-void TOrdelscope::Ch1Vcursor2rightMouseMove(int, int) {}
-void TOrdelscope::Ch1Vcursor2rightMouseUp(Qt::MouseButton, int, int) {}
-void TOrdelscope::Ch2Vcursor1leftMouseDown(Qt::MouseButton, int, int) {}
-void TOrdelscope::Ch2Vcursor1leftMouseMove(int, int) {}
-void TOrdelscope::Ch2Vcursor1leftMouseUp(Qt::MouseButton, int, int) {}
-void TOrdelscope::Ch2Vcursor1rightMouseDown(Qt::MouseButton, int, int) {}
-void TOrdelscope::Ch2Vcursor1rightMouseMove(int, int) {}
-void TOrdelscope::Ch2Vcursor1rightMouseUp(Qt::MouseButton, int, int) {}
-void TOrdelscope::Ch2Vcursor2leftMouseDown(Qt::MouseButton, int, int) {}
-void TOrdelscope::Ch2Vcursor2leftMouseMove(int, int) {}
-void TOrdelscope::Ch2Vcursor2leftMouseUp(Qt::MouseButton, int, int) {}
-void TOrdelscope::Ch2Vcursor2rightMouseDown(Qt::MouseButton, int, int) {}
-void TOrdelscope::Ch2Vcursor2rightMouseMove(int, int) {}
-void TOrdelscope::Ch2Vcursor2rightMouseUp(Qt::MouseButton, int, int) {}
-void TOrdelscope::TrigLvlMouseDown(Qt::MouseButton, int, int) {}
-void TOrdelscope::TrigLvlMouseMove(int, int) {}
-void TOrdelscope::TrigLvlMouseUp(Qt::MouseButton, int, int) {}
-void TOrdelscope::TrigLvlDblClick() {}
-void TOrdelscope::Ch1PosMouseDown(Qt::MouseButton, int, int) {}
-void TOrdelscope::Ch1PosMouseMove(int, int) {}
-void TOrdelscope::Ch1PosMouseUp(Qt::MouseButton, int, int) {}
-void TOrdelscope::Ch1PosDblClick() {}
-void TOrdelscope::Ch2PosMouseDown(Qt::MouseButton, int, int) {}
-void TOrdelscope::Ch2PosMouseMove(int, int) {}
-void TOrdelscope::Ch2PosMouseUp(Qt::MouseButton, int, int) {}
-void TOrdelscope::Ch2PosDblClick() {}
-void TOrdelscope::HPosBarMouseDown(Qt::MouseButton, int, int) {}
-void TOrdelscope::HPosBarMouseMove(int, int) {}
-void TOrdelscope::HPosBarMouseUp(Qt::MouseButton, int, int) {}
-void TOrdelscope::TrigPosMouseDown(Qt::MouseButton, int, int) {}
-void TOrdelscope::TrigPosMouseMove(int, int) {}
-void TOrdelscope::TrigPosMouseUp(Qt::MouseButton, int, int) {}
-void TOrdelscope::Ch1PosUpMouseDown(Qt::MouseButton, int, int) {}
-void TOrdelscope::Ch1PosUpMouseUp(Qt::MouseButton, int, int) {}
-void TOrdelscope::Ch1PosDownMouseDown(Qt::MouseButton, int, int) {}
-void TOrdelscope::Ch1PosDownMouseUp(Qt::MouseButton, int, int) {}
-void TOrdelscope::Ch2PosUpMouseDown(Qt::MouseButton, int, int) {}
-void TOrdelscope::Ch2PosUpMouseUp(Qt::MouseButton, int, int) {}
-void TOrdelscope::Ch2PosDownMouseDown(Qt::MouseButton, int, int) {}
-void TOrdelscope::Ch2PosDownMouseUp(Qt::MouseButton, int, int) {}
-void TOrdelscope::TrigLvlUpMouseDown(Qt::MouseButton, int, int) {}
-void TOrdelscope::TrigLvlUpMouseUp(Qt::MouseButton, int, int) {}
-void TOrdelscope::TrigLvlDownMouseDown(Qt::MouseButton, int, int) {}
-void TOrdelscope::TrigLvlDownMouseUp(Qt::MouseButton, int, int) {}
-void TOrdelscope::HPosLeftMouseDown(Qt::MouseButton, int, int) {}
-void TOrdelscope::HPosLeftMouseUp(Qt::MouseButton, int, int) {}
-void TOrdelscope::HPosRightMouseDown(Qt::MouseButton, int, int) {}
-void TOrdelscope::HPosRightMouseUp(Qt::MouseButton, int, int) {}
-void TOrdelscope::TrigPointMouseDown(Qt::MouseButton, int, int) {}
-void TOrdelscope::TrigPointMouseUp(Qt::MouseButton, int, int) {}
-void TOrdelscope::TrigPointDblClick() {}
-void TOrdelscope::dTClick() {}
-void TOrdelscope::dV_1Click() {}
-void TOrdelscope::dV_2Click() {}
-void TOrdelscope::lbdTClick() {}
-void TOrdelscope::lbdV1Click() {}
-void TOrdelscope::lbdV2Click() {}
+namespace {
+
+void BeginDragX(TOrdelscope& window, int x) {
+    window.DragStartX = x;
+    window.DragActive = true;
+}
+
+void BeginDragY(TOrdelscope& window, int y) {
+    window.DragStartY = y;
+    window.DragActive = true;
+}
+
+void SetFlag(Oscilloscope& scope, uint16_t bit, bool on) {
+    scope.Flags = static_cast<uint16_t>(on ? (scope.Flags | bit) : (scope.Flags & ~bit));
+}
+
+void ToggleFlag(Oscilloscope& scope, uint16_t bit) {
+    scope.Flags = static_cast<uint16_t>(scope.Flags ^ bit);
+}
+
+void SendSettings(TOrdelscope& window) {
+    SendCommand(window.Link, Model3SettingsId);
+}
+
+// Time cursor 1 or 2; linked cursors move together, each kept within the record on its own.
+void MoveTimeCursor(TOrdelscope& window, int cursor, int x) {
+    if (!window.DragActive) return;
+    Oscilloscope& scope = window.Shown();
+    const int offset = x - window.DragStartX;
+    const auto move = [&scope, offset](int which) {
+        if (which == 1)
+            scope.SetCursorT1(MovedBy(scope.CursorT1, offset));
+        else
+            scope.SetCursorT2(MovedBy(scope.CursorT2, offset));
+    };
+    move(cursor);
+    if (scope.Flags & TimeCursorsLinked) move(cursor == 1 ? 2 : 1);
+    window.RefreshTimeCursors();
+    window.Redraw();
+}
+
+// Voltage cursor 1 or 2 of channel 1 or 2; moving the pointer down moves the line down.
+void MoveVoltCursor(TOrdelscope& window, int ch, int cursor, int y) {
+    if (!window.DragActive) return;
+    Oscilloscope& scope = window.Shown();
+    const int offset = y - window.DragStartY;
+    if (cursor == 1)
+        scope.SetVcursor1(ch, MovedBy(ch == 1 ? scope.Ch1Vcursor1 : scope.Ch2Vcursor1, offset));
+    else
+        scope.SetVcursor2(ch, MovedBy(ch == 1 ? scope.Ch1Vcursor2 : scope.Ch2Vcursor2, offset));
+    window.RefreshVoltCursors();
+    window.Redraw();
+}
+
+// A channel's position; moving the pointer up raises the trace.
+void MoveChannelPosition(TOrdelscope& window, int ch, int y) {
+    Oscilloscope& scope = window.Shown();
+    scope.SetVpos(ch, MovedBy(scope.GetVpos(ch), window.DragStartY - y));
+}
+
+void StepChannelPosition(TOrdelscope& window, int ch, int step) {
+    Oscilloscope& scope = window.Shown();
+    scope.SetVpos(ch, MovedBy(scope.GetVpos(ch), step));
+    SendSettings(window);
+    window.RefreshPosMarkers();
+    window.Redraw();
+}
+
+// The trigger-level line shows while a step button is held; the plot follows at the release.
+void StepTrigLvl(TOrdelscope& window, int step) {
+    Oscilloscope& scope = window.Shown();
+    scope.SetTrigLvl(MovedBy(scope.TrigLvl, step));
+    SetFlag(scope, TrigLvlLineTemp, true);
+    SendSettings(window);
+    window.RefreshTrigLvl();
+    PushSettings(window.Link);
+}
+
+void EndTrigLvlStep(TOrdelscope& window) {
+    SetFlag(window.Shown(), TrigLvlLineTemp, false);
+    window.RefreshTrigLvl();
+    window.Redraw();
+}
+
+void StepHPos(TOrdelscope& window, int step) {
+    Oscilloscope& scope = window.Shown();
+    scope.SetHPos(int32_t{scope.HPos} + step);
+    SendSettings(window);
+    window.RefreshHPos();
+}
+
+// Double-click on a channel's position marker: the ground level is taken from the mean of the
+// trace now drawn. While running the user is asked to ground the input first; a stopped or
+// loaded waveform is only aligned when the user accepts the warning.
+void AlignVerticalPosition(TOrdelscope& window, int ch) {
+    Oscilloscope& scope = window.Shown();
+    const QString channel = QString::number(ch);
+    if (scope.RunState == Running) {
+        const auto answer =
+            window.Ask(QMessageBox::Information, "VPos alignment - Ch " + channel,
+                       "Set Ch " + channel + " couple to GND and click OK", QMessageBox::Ok);
+        if (answer != QMessageBox::Ok) {
+            window.RefreshPosMarkers();
+            return;
+        }
+    } else {
+        const auto answer = window.Ask(QMessageBox::Warning, "Warning",
+                                       "This is offline waveform. VPos calibration may cause the "
+                                       "amplitude \ndifferent from its correct value. Proceed?",
+                                       QMessageBox::Yes | QMessageBox::No);
+        if (answer != QMessageBox::Yes) return;
+    }
+    ChannelState& state = scope.Ch[ch - 1];
+    const int16_t average = state.Average;
+    scope.SetVposOfs(ch, MovedBy(384, -int64_t{average}));
+    state.Ref = average;  // as measured, not clamped
+    window.RefreshPosMarkers();
+}
+
+}  // namespace
+
+QMessageBox::StandardButton TOrdelscope::Ask(QMessageBox::Icon icon, const QString& caption,
+                                             const QString& text,
+                                             QMessageBox::StandardButtons buttons) {
+    if (AskUser) return AskUser(icon, caption, text, buttons);
+    QMessageBox box(icon, caption, text, buttons, this);
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+// Time and voltage cursor handles: press, move and release of each picture.
+#define TIME_CURSOR_HANDLE(image, cursor)                             \
+    void TOrdelscope::image##MouseDown(Qt::MouseButton, int x, int) { \
+        BeginDragX(*this, x);                                         \
+    }                                                                 \
+    void TOrdelscope::image##MouseMove(int x, int) {                  \
+        MoveTimeCursor(*this, cursor, x);                             \
+    }                                                                 \
+    void TOrdelscope::image##MouseUp(Qt::MouseButton, int, int) {     \
+        DragActive = false;                                           \
+    }
+#define VOLT_CURSOR_HANDLE(image, ch, cursor)                         \
+    void TOrdelscope::image##MouseDown(Qt::MouseButton, int, int y) { \
+        BeginDragY(*this, y);                                         \
+    }                                                                 \
+    void TOrdelscope::image##MouseMove(int, int y) {                  \
+        MoveVoltCursor(*this, ch, cursor, y);                         \
+    }                                                                 \
+    void TOrdelscope::image##MouseUp(Qt::MouseButton, int, int) {     \
+        DragActive = false;                                           \
+    }
+
+TIME_CURSOR_HANDLE(CursorT1top, 1)
+TIME_CURSOR_HANDLE(CursorT1bottom, 1)
+TIME_CURSOR_HANDLE(CursorT2top, 2)
+TIME_CURSOR_HANDLE(CursorT2bottom, 2)
+VOLT_CURSOR_HANDLE(Ch1Vcursor1left, 1, 1)
+VOLT_CURSOR_HANDLE(Ch1Vcursor1right, 1, 1)
+VOLT_CURSOR_HANDLE(Ch1Vcursor2left, 1, 2)
+VOLT_CURSOR_HANDLE(Ch1Vcursor2right, 1, 2)
+VOLT_CURSOR_HANDLE(Ch2Vcursor1left, 2, 1)
+VOLT_CURSOR_HANDLE(Ch2Vcursor1right, 2, 1)
+VOLT_CURSOR_HANDLE(Ch2Vcursor2left, 2, 2)
+VOLT_CURSOR_HANDLE(Ch2Vcursor2right, 2, 2)
+
+#undef TIME_CURSOR_HANDLE
+#undef VOLT_CURSOR_HANDLE
+
+// Trigger level (either channel's marker): the line shows from the press to the release.
+void TOrdelscope::TrigLvlMouseDown(Qt::MouseButton, int, int y) {
+    BeginDragY(*this, y);
+    SetFlag(Shown(), TrigLvlLineTemp, true);
+    RefreshTrigLvl();
+    Redraw();
+}
+
+void TOrdelscope::TrigLvlMouseMove(int, int y) {
+    if (!DragActive) return;
+    Oscilloscope& scope = Shown();
+    scope.SetTrigLvl(MovedBy(scope.TrigLvl, DragStartY - y));
+    RefreshTrigLvl();
+    Redraw();
+    SetFlag(scope, TrigLvlLineTemp, true);
+}
+
+void TOrdelscope::TrigLvlMouseUp(Qt::MouseButton, int, int) {
+    DragActive = false;
+    SetFlag(Shown(), TrigLvlLineTemp, false);
+    SendSettings(*this);
+    RefreshTrigLvl();
+    Redraw();
+    PushSettings(Link);
+}
+
+void TOrdelscope::TrigLvlDblClick() {
+    ToggleFlag(Shown(), TrigLvlLineOn);
+}
+
+// Channel 1's position goes to the device on every move, channel 2's only at the release.
+void TOrdelscope::Ch1PosMouseDown(Qt::MouseButton, int, int y) {
+    BeginDragY(*this, y);
+}
+
+void TOrdelscope::Ch1PosMouseMove(int, int y) {
+    if (!DragActive) return;
+    MoveChannelPosition(*this, 1, y);
+    SendSettings(*this);
+    RefreshPosMarkers();
+    Redraw();
+}
+
+void TOrdelscope::Ch1PosMouseUp(Qt::MouseButton, int, int) {
+    DragActive = false;
+    SendSettings(*this);
+}
+
+void TOrdelscope::Ch1PosDblClick() {
+    AlignVerticalPosition(*this, 1);
+}
+
+void TOrdelscope::Ch2PosMouseDown(Qt::MouseButton, int, int y) {
+    BeginDragY(*this, y);
+}
+
+void TOrdelscope::Ch2PosMouseMove(int, int y) {
+    if (!DragActive) return;
+    MoveChannelPosition(*this, 2, y);
+    RefreshPosMarkers();
+    Redraw();
+}
+
+void TOrdelscope::Ch2PosMouseUp(Qt::MouseButton, int, int) {
+    DragActive = false;
+    SendSettings(*this);
+}
+
+void TOrdelscope::Ch2PosDblClick() {
+    AlignVerticalPosition(*this, 2);
+}
+
+void TOrdelscope::HPosBarMouseDown(Qt::MouseButton, int x, int) {
+    BeginDragX(*this, x);
+}
+
+void TOrdelscope::HPosBarMouseMove(int x, int) {
+    if (!DragActive) return;
+    Oscilloscope& scope = Shown();
+    scope.SetHPos(int32_t{scope.HPos} + (x - DragStartX));
+    RefreshHPos();
+    Redraw();
+}
+
+void TOrdelscope::HPosBarMouseUp(Qt::MouseButton, int, int) {
+    DragActive = false;
+    SendSettings(*this);
+}
+
+void TOrdelscope::TrigPosMouseDown(Qt::MouseButton, int x, int) {
+    BeginDragX(*this, x);
+}
+
+void TOrdelscope::TrigPosMouseMove(int x, int) {
+    if (!DragActive) return;
+    Oscilloscope& scope = Shown();
+    scope.SetTrigPos(MovedBy(scope.TrigPos, TrigPosPercent(x - DragStartX)));
+    SendSettings(*this);
+    RefreshTrigPos();
+    Redraw();
+}
+
+void TOrdelscope::TrigPosMouseUp(Qt::MouseButton, int, int) {
+    DragActive = false;
+    SendSettings(*this);
+    PushSettings(Link);
+}
+
+// Step buttons: one step per press.
+void TOrdelscope::Ch1PosUpMouseDown(Qt::MouseButton, int, int) {
+    StepChannelPosition(*this, 1, +1);
+}
+
+void TOrdelscope::Ch1PosUpMouseUp(Qt::MouseButton, int, int) {
+    Redraw();
+}
+
+void TOrdelscope::Ch1PosDownMouseDown(Qt::MouseButton, int, int) {
+    StepChannelPosition(*this, 1, -1);
+}
+
+void TOrdelscope::Ch1PosDownMouseUp(Qt::MouseButton, int, int) {
+    Redraw();
+}
+
+void TOrdelscope::Ch2PosUpMouseDown(Qt::MouseButton, int, int) {
+    StepChannelPosition(*this, 2, +1);
+}
+
+void TOrdelscope::Ch2PosUpMouseUp(Qt::MouseButton, int, int) {
+    Redraw();
+}
+
+void TOrdelscope::Ch2PosDownMouseDown(Qt::MouseButton, int, int) {
+    StepChannelPosition(*this, 2, -1);
+}
+
+void TOrdelscope::Ch2PosDownMouseUp(Qt::MouseButton, int, int) {
+    Redraw();
+}
+
+void TOrdelscope::TrigLvlUpMouseDown(Qt::MouseButton, int, int) {
+    StepTrigLvl(*this, +1);
+}
+
+void TOrdelscope::TrigLvlUpMouseUp(Qt::MouseButton, int, int) {
+    EndTrigLvlStep(*this);
+}
+
+void TOrdelscope::TrigLvlDownMouseDown(Qt::MouseButton, int, int) {
+    StepTrigLvl(*this, -1);
+}
+
+void TOrdelscope::TrigLvlDownMouseUp(Qt::MouseButton, int, int) {
+    EndTrigLvlStep(*this);
+}
+
+void TOrdelscope::HPosLeftMouseDown(Qt::MouseButton, int, int) {
+    StepHPos(*this, -1);
+}
+
+void TOrdelscope::HPosLeftMouseUp(Qt::MouseButton, int, int) {
+    Redraw();
+}
+
+void TOrdelscope::HPosRightMouseDown(Qt::MouseButton, int, int) {
+    StepHPos(*this, +1);
+}
+
+void TOrdelscope::HPosRightMouseUp(Qt::MouseButton, int, int) {
+    Redraw();
+}
+
+// The trigger-point line shows while its marker is held, or for good after a double-click.
+void TOrdelscope::TrigPointMouseDown(Qt::MouseButton, int, int) {
+    SetFlag(Shown(), TrigPointLineTemp, true);
+    Redraw();
+}
+
+void TOrdelscope::TrigPointMouseUp(Qt::MouseButton, int, int) {
+    SetFlag(Shown(), TrigPointLineTemp, false);
+    Redraw();
+}
+
+void TOrdelscope::TrigPointDblClick() {
+    ToggleFlag(Shown(), TrigPointLineOn);
+}
+
+// Measurement toggles. Switching the time cursors also unlinks them.
+void TOrdelscope::dTClick() {
+    Oscilloscope& scope = Shown();
+    ToggleFlag(scope, TimeCursorsOn);
+    SetFlag(scope, TimeCursorsLinked, false);
+    RefreshTimeCursors();
+    Redraw();
+}
+
+void TOrdelscope::dV_1Click() {
+    ToggleFlag(Shown(), Ch1VcursorsOn);
+    RefreshVoltCursors();
+    Redraw();
+}
+
+void TOrdelscope::dV_2Click() {
+    ToggleFlag(Shown(), Ch2VcursorsOn);
+    RefreshVoltCursors();
+    Redraw();
+}
+
+void TOrdelscope::lbdTClick() {
+    dTClick();
+}
+
+void TOrdelscope::lbdV1Click() {
+    dV_1Click();
+}
+
+void TOrdelscope::lbdV2Click() {
+    dV_2Click();
+}
