@@ -123,9 +123,13 @@ TEST_F(GeneratorDownloadTest, TheGeneratorReceivesThePointsOfTheWaveformOnScreen
             },
             SafetyNet));
         EXPECT_EQ(generator.GeneratorWaveform(), steps[i].points) << steps[i].what;
+        // The acknowledgement is logged on the I/O thread, which may come before the count.
         ASSERT_TRUE(window.WaitFor("AddLine", 3));
-        EXPECT_EQ(window.Lines(), (std::vector<std::string>{"Sending data", "270 bytes sent",
-                                                            "Data write successful"}));
+        std::vector<std::string> lines = window.Lines();
+        const auto ack = std::find(lines.begin(), lines.end(), "Data write successful");
+        ASSERT_NE(ack, lines.end());
+        lines.erase(ack);
+        EXPECT_EQ(lines, (std::vector<std::string>{"Sending data", "270 bytes sent"}));
     }
 }
 

@@ -183,15 +183,19 @@ private slots:
             std::vector<uint8_t> expected;
             for (size_t p = 0; p < 256; ++p) expected.push_back(shown.Ch[0].DispBuf[p] & 0xFF);
 
+            const int logged = MemoLines(*started).size();
             started->GenDownload540->trigger();
-            QCOMPARE(LastLines(*started, 2), QStringList({"Sending data", "270 bytes sent"}));
             QVERIFY(generator->WaitFor(
                 [&](const ordelsim::SimulatorStats& stats) {
                     return stats.FramesReceived[FrameIds::GeneratorDownload] == i + 1;
                 },
                 10s));
             QCOMPARE(generator->GeneratorWaveform(), expected);
-            QTRY_COMPARE(MemoLines(*started).last(), QString("Data write successful"));
+            // The acknowledgement, logged from the I/O thread, may come before the count.
+            QTRY_VERIFY(MemoLines(*started).mid(logged).contains("Data write successful"));
+            QStringList lines = MemoLines(*started).mid(logged);
+            lines.removeOne("Data write successful");
+            QCOMPARE(lines, QStringList({"Sending data", "270 bytes sent"}));
         }
     }
 };
