@@ -3,9 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
-#include <filesystem>
-#include <thread>
 
 #include "app/Program.h"
 #include "display/DisplayThread.h"
@@ -250,28 +247,23 @@ TEST_F(RecallsTest, SaveAsNamesTheFileEvenWhenItCannotBeWritten) {
     EXPECT_EQ(ScopeIn(0)->RecLen, 750u);
 }
 
-// The display thread draws the shown scope whenever samples arrive; recalls opened and closed
-// meanwhile must never be drawn after they are freed (ASan and TSan builds watch this).
+// The display thread draws the shown scope whenever samples arrive; a recall closed while it
+// draws must not be freed under it (ASan and TSan builds watch this).
 TEST_F(RecallsTest, RecallsComeAndGoWhileTheDisplayThreadDraws) {
     const std::string path = File("a.csv", 0);
-    std::atomic<bool> done{false};
     DisplayThread display(program);
-    std::thread frames([&] {
-        while (!done.load()) {
-            program.DisplayEvent.Set();
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-    });
+    size_t renders = 0;
     for (int round = 0; round < 20; ++round) {
         recalls.Open(path);
+        program.DisplayEvent.Set();  // the recall is drawn
+        ASSERT_TRUE(window.WaitFor("PresentPlot", ++renders));
+        program.DisplayEvent.Set();  // and drawn again while it is closed
         recalls.Close();
+        ASSERT_TRUE(window.WaitFor("PresentPlot", ++renders));
     }
-    done = true;
-    frames.join();
     display.Stop();
     EXPECT_EQ(Shown(), live.get());
     EXPECT_EQ(ScopeIn(0), nullptr);
-    EXPECT_GT(window.CountOf("PresentPlot"), 0u);
 }
 
 }  // namespace
