@@ -26,8 +26,9 @@ QString PathFromCore(const std::string& path) {
 
 }  // namespace
 
+// The caption is a file's name, in the file system's encoding.
 void WindowRecallButton::SetCaption(const std::string& caption) {
-    Button->setText(QString::fromStdString(caption));
+    Button->setText(PathFromCore(caption));
 }
 
 void WindowRecallButton::SetEnabled(bool enabled) {
