@@ -7,6 +7,8 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <future>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -141,26 +143,31 @@ TEST_F(StartUpTest, ClosingWithoutAPortSendsNothingAndSavesTheShownScope) {
 TEST_F(StartUpTest, ClosingWithAPortOpenDrainsTheDisconnectCommandBeforeSaving) {
     PrepareLiveScope(program, *live, folder.Path());
     SerialLink link(program);
-    FakePort port(link);
     const std::string settings = folder.File("ordelLab.ini");
 
-    // The device side: once the command has gone out, note whether the settings were already
-    // written. The I/O thread starts only once the command is queued.
-    std::atomic<bool> savedBeforeDrain{false};
+    // The device side plays the I/O thread: once the command is queued it notes whether the
+    // settings were already written, then takes the bytes off the queue.
+    std::optional<FakePort> port;
+    std::promise<void> portReady;
+    std::atomic<bool> savedBeforeDrain{true};
+    std::vector<uint8_t> written;
     std::thread device([&] {
-        while (link.TxQueue.IsEmpty()) std::this_thread::yield();
+        port.emplace(link);
+        portReady.set_value();
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (link.TxQueue.IsEmpty() && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::yield();
         savedBeforeDrain = std::filesystem::exists(settings);
-        port.StartIoThread();
-        port.RequestWrite();
+        written = port->TakeWritten();
     });
+    portReady.get_future().wait();
     program.DetectEvent.Set();
     CloseDown(program, link, folder.Path(), {std::chrono::seconds(30), std::chrono::seconds(30)});
     device.join();
 
-    EXPECT_EQ(HexText(port.TakeWritten()), "00 FE E9 04 00 FF");
+    EXPECT_EQ(HexText(written), "00 FE E9 04 00 FF");
     EXPECT_FALSE(savedBeforeDrain);
     EXPECT_TRUE(std::filesystem::exists(settings));
-    port.StopIoThread();
 }
 
 TEST_F(StartUpTest, ClosingEndsTheDrainWaitAtItsBound) {
