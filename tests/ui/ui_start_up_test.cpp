@@ -83,7 +83,9 @@ private slots:
         const QImage shot = started->grab().toImage();
         QCOMPARE(shot.size(), QSize(876, 639));
         const QByteArray target = qgetenv("ORDEL_SCREENSHOT");
-        const QString path = target.isEmpty() ? "screenshot.png" : QString::fromLocal8Bit(target);
+        const QString path = target.isEmpty()
+                                 ? QCoreApplication::applicationDirPath() + "/screenshot.png"
+                                 : QString::fromLocal8Bit(target);
         QVERIFY(shot.save(path));
         // Strips, legend boxes and the markers around the plot.
         QCOMPARE(shot.pixel(10, 200) & 0xFFFFFF, 0x000000u);
