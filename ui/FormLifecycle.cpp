@@ -28,22 +28,9 @@ void TOrdelscope::FormCreate() {
 
     PrepareLiveScope(Prog, *liveScope_, SettingsFolder);
 
-    RefreshVsen();
-    RefreshCpl();
-    RefreshPosMarkers();
-    RefreshTimebase();
-    RefreshHPos();
-    RefreshTrigMode();
-    RefreshTrigSlope();
-    RefreshTrigSrc();
-    RefreshTrigLvl();
-    RefreshTrigPos();
-    RefreshTrigSen();
-    RefreshTimeCursors();
-    RefreshVoltCursors();
-    ShowRunState();
-
-    Redraw();
+    // Every readout in the order the refreshes rely on, the run state and the first picture:
+    // what RefreshAll does.
+    RefreshAll();
 }
 
 void TOrdelscope::FormClose() {
