@@ -13,10 +13,12 @@
 
 #include "app/Program.h"
 #include "link/Commands.h"
+#include "link/LineSettings.h"
 #include "link/SerialEngine.h"
 #include "link/SerialLink.h"
 #include "support/FakePort.h"
 #include "support/HexBytes.h"
+#include "support/PseudoTerminal.h"
 #include "support/RecordingWindow.h"
 #include "tools/simulator/DeviceSimulator.h"
 
@@ -123,6 +125,26 @@ TEST_F(ConnectionTest, DeviceThatMissesTheFirstRequestIsFoundByTheRetryOnAFreshE
     EXPECT_EQ(link.Port(), engine.get());
     EXPECT_TRUE(engine->Running());
     EXPECT_EQ(device->Stats().FramesReceived[IdentifyRequestId], 2u);
+}
+
+TEST_F(ConnectionTest, RetryOpensTheFreshEngineAtTheChosenRate) {
+    PseudoTerminal line;  // the test plays a device that misses the first request
+    program.SetPortName(line.SlavePath());
+    program.BaudRate = 57600;
+    // Between the tries the line falls back to another rate, so only an engine that applies
+    // the chosen rate again brings it back.
+    beforeNewEngine = [&] { ApplyLineSettings(line.Slave(), 9600); };
+    std::thread device([&] {
+        const std::vector<uint8_t> request = HexBytes("00 FE E1 04 00 C0");
+        EXPECT_EQ(line.Receive(request.size(), Patience), request);  // left unanswered
+        EXPECT_EQ(line.Receive(request.size(), Patience), request);
+        line.Send(HexBytes("FE E2 05 00 4F 02"));  // an oscilloscope of model 2
+    });
+
+    EXPECT_EQ(Connect(), ConnectResult::Detected);
+    device.join();
+    EXPECT_EQ(enginesMade, 1);
+    EXPECT_EQ(ReadBitRate(line.Slave()), 57600u);
 }
 
 TEST_F(ConnectionTest, SilentDeviceIsGivenUpAfterTheRetryAndAnOldDetectionDoesNotCount) {
