@@ -17,7 +17,10 @@ int main(int argc, char* argv[]) {
     try {
         Program program;
         TOrdelscope Ordelscope(program, QApplication::applicationDirPath().toStdString());
-        if (program.LiveScope == nullptr) return 1;  // its message has been shown
+        if (program.LiveScope == nullptr) {
+            QApplication::processEvents();  // the message that says why; then the program ends
+            return 1;
+        }
         TAboutBox AboutBox(Ordelscope);
         TfmPortSetup fmPortSetup(Ordelscope);
         Ordelscope.AboutBox = &AboutBox;
