@@ -87,7 +87,7 @@ struct AnsweringDevice {
 class AnsweringDeviceTest : public ConnectionTest,
                             public ::testing::WithParamInterface<AnsweringDevice> {};
 
-TEST_P(AnsweringDeviceTest, IsDetectedAtTheFirstRequestAndTakesTheDisconnectCommand) {
+TEST_P(AnsweringDeviceTest, IsDetectedAtTheFirstRequest) {
     StartDevice(GetParam().Kind);
     program.BaudRate = 57600;
 
@@ -98,13 +98,6 @@ TEST_P(AnsweringDeviceTest, IsDetectedAtTheFirstRequestAndTakesTheDisconnectComm
     EXPECT_EQ(program.DeviceType.load(), GetParam().Type);
     ASSERT_TRUE(window.WaitFor("SetUnitName", 1));
     EXPECT_EQ(window.CallsOf("SetUnitName").front().Text, GetParam().UnitName);
-
-    EXPECT_TRUE(SendDisconnectCommand(link));
-    engine->Close();
-    ASSERT_TRUE(device->WaitFor(
-        [](const SimulatorStats& stats) { return stats.FramesReceived[DisconnectId] == 1; },
-        Patience));
-    EXPECT_EQ(HexText(device->LastFrameReceived(DisconnectId)), "E9 04 00 FF");
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryModel, AnsweringDeviceTest,
@@ -112,6 +105,21 @@ INSTANTIATE_TEST_SUITE_P(EveryModel, AnsweringDeviceTest,
                                            AnsweringDevice{DeviceKind::Model3, 'O', "VS320"},
                                            AnsweringDevice{DeviceKind::Model4, 'O', "VS430"},
                                            AnsweringDevice{DeviceKind::Generator, 'G', "WG540"}));
+
+TEST_F(ConnectionTest, DisconnectCommandLeavesBeforeThePortCloses) {
+    PseudoTerminal line;  // the test plays the device
+    program.SetPortName(line.SlavePath());
+    std::thread device([&] {
+        line.Receive(6, Patience);
+        line.Send(HexBytes("FE E2 05 00 4F 02"));
+    });
+    ASSERT_EQ(Connect(), ConnectResult::Detected);
+    device.join();
+
+    EXPECT_TRUE(SendDisconnectCommand(link));
+    engine->Close();
+    EXPECT_EQ(HexText(line.Receive(6, Patience)), "00 FE E9 04 00 FF");
+}
 
 TEST_F(ConnectionTest, DeviceThatMissesTheFirstRequestIsFoundByTheRetryOnAFreshEngine) {
     StartDevice(DeviceKind::Model3, FaultMode::SecondIdentification);
