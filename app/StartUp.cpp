@@ -91,5 +91,6 @@ void CloseDown(Program& program, SerialLink& link, const std::string& settingsFo
 
     program.DetectEvent.Wait(waits.Detect);
 
-    if (Oscilloscope* shown = program.ShownScope.load()) SaveSettings(program, *shown, settingsFolder);
+    if (Oscilloscope* shown = program.ShownScope.load())
+        SaveSettings(program, *shown, settingsFolder);
 }

@@ -99,8 +99,8 @@ void TOrdelscope::Redraw() {
 // pixmap refers to the raster's pixels, so the raster stays until the next picture replaces it.
 void TOrdelscope::ShowPlot(std::shared_ptr<const Raster> plot) {
     if (!plot) return;
-    const QImage view(reinterpret_cast<const uchar*>(plot->Pixels()), Raster::Width,
-                      Raster::Height, Raster::BytesPerLine, QImage::Format_RGB32);
+    const QImage view(reinterpret_cast<const uchar*>(plot->Pixels()), Raster::Width, Raster::Height,
+                      Raster::BytesPerLine, QImage::Format_RGB32);
     PlotImage->setPixmap(QPixmap::fromImage(view));
     shownPlot_ = std::move(plot);
 }

@@ -97,7 +97,8 @@ void TOrdelscope::BuildMenu() {
 
     FileNew = MakeAction(ActionManager1, "FileNew", "&New", false, "Create file");
     FileNew->setIcon(style->standardIcon(QStyle::SP_FileIcon));
-    FileOpen1 = MakeAction(ActionManager1, "FileOpen1", "&Open", true, "Open|Opens an existing file");
+    FileOpen1 =
+        MakeAction(ActionManager1, "FileOpen1", "&Open", true, "Open|Opens an existing file");
     FileOpen1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     FileOpen1->setIcon(style->standardIcon(QStyle::SP_DialogOpenButton));
     FileSave = MakeAction(ActionManager1, "FileSave", "&Save", true, "Save file");
@@ -106,7 +107,8 @@ void TOrdelscope::BuildMenu() {
                              "Save As|Saves the active file with a new name");
     FileSaveAs1->setIcon(style->standardIcon(QStyle::SP_DriveFDIcon));
     FileClose = MakeAction(ActionManager1, "FileClose", "&Close", false);
-    FileExit1 = MakeAction(ActionManager1, "FileExit1", "E&xit", true, "Exit|Quits the application");
+    FileExit1 =
+        MakeAction(ActionManager1, "FileExit1", "E&xit", true, "Exit|Quits the application");
     FileExit1->setIcon(style->standardIcon(QStyle::SP_DialogCloseButton));
 
     CaptureConnect = MakeAction(ActionManager1, "CaptureConnect", "&Connect", true);
@@ -126,9 +128,9 @@ void TOrdelscope::BuildMenu() {
 
     mnMain->addMenu("&File")->addActions(
         {FileNew, FileOpen1, FileSave, FileSaveAs1, FileClose, FileExit1});
-    mnMain->addMenu("&Capture")->addActions({CaptureConnect, CaptureDisconnect, CaptureRun,
-                                             CaptureStop, Action1, CaptureDisplay, Action2,
-                                             CaptureUpload});
+    mnMain->addMenu("&Capture")
+        ->addActions({CaptureConnect, CaptureDisconnect, CaptureRun, CaptureStop, Action1,
+                      CaptureDisplay, Action2, CaptureUpload});
     mnMain->addMenu("&Generator")->addAction(GenDownload540);
     mnMain->addMenu("&Options")->addAction(actPortSetup);
     mnMain->addMenu("&Help")->addAction(HelpAbout);
@@ -170,7 +172,8 @@ void TOrdelscope::BuildPanel() {
 
     // Above the plot: cursor readouts, HPos readout and the run state.
     const QFont cursorFont = PanelFont(15, true);
-    auto cursorLabel = [&](const char* name, const QString& caption, const QColor& colour, int width) {
+    auto cursorLabel = [&](const char* name, const QString& caption, const QColor& colour,
+                           int width) {
         auto* label = Place<MouseImage>(this, name, caption, 0, 0, width, 16);
         label->setFont(cursorFont);
         SetColours(label, colour, DesktopBlack);
@@ -206,28 +209,27 @@ void TOrdelscope::BuildChannelGroup(int channel) {
     (first ? Ch1 : Ch2) = group;
 
     // Volts per division: three columns of three; the third column is narrower.
-    QRadioButton** const ch1[9] = {&rbCh1_10mV, &rbCh1_01V, &rbCh1_1V,  &rbCh1_20mV, &rbCh1_02V,
+    QRadioButton** const ch1[9] = {&rbCh1_10mV, &rbCh1_01V,  &rbCh1_1V,  &rbCh1_20mV, &rbCh1_02V,
                                    &rbCh1_2V,   &rbCh1_50mV, &rbCh1_05V, &rbCh1_5V};
-    QRadioButton** const ch2[9] = {&rbCh2_10mV, &rbCh2_01V, &rbCh2_1V,  &rbCh2_20mV, &rbCh2_02V,
+    QRadioButton** const ch2[9] = {&rbCh2_10mV, &rbCh2_01V,  &rbCh2_1V,  &rbCh2_20mV, &rbCh2_02V,
                                    &rbCh2_2V,   &rbCh2_50mV, &rbCh2_05V, &rbCh2_5V};
-    static const char* const codes[9] = {"10mV", "01V", "1V", "20mV", "02V", "2V",
-                                         "50mV", "05V", "5V"};
-    static const char* const captions[9] = {"10mV", "0.1V", "1V", "20mV", "0.2V",
+    static const char* const codes[9] = {"10mV", "01V",  "1V",  "20mV", "02V",
+                                         "2V",   "50mV", "05V", "5V"};
+    static const char* const captions[9] = {"10mV", "0.1V", "1V",   "20mV", "0.2V",
                                             "2V",   "50mV", "0.5V", "5V"};
     for (int i = 0; i < 9; ++i) {
         const int column = i % 3, row = i / 3;
         const QByteArray name = QByteArray(first ? "rbCh1_" : "rbCh2_") + codes[i];
-        QRadioButton* button = InGroup<QRadioButton>(group, name.constData(), captions[i],
-                                                     8 + 48 * column, 16 + 16 * row,
-                                                     column == 2 ? 41 : 49, 17);
+        QRadioButton* button =
+            InGroup<QRadioButton>(group, name.constData(), captions[i], 8 + 48 * column,
+                                  16 + 16 * row, column == 2 ? 41 : 49, 17);
         *(first ? ch1 : ch2)[i] = button;
     }
     (first ? rbCh1_1V : rbCh2_1V)->setChecked(true);
     (first ? rbCh1_5V : rbCh2_5V)->setEnabled(false);
 
-    (first ? lbCh1Cpl : lbCh2Cpl) =
-        InGroup<QLabel>(group, first ? "lbCh1Cpl" : "lbCh2Cpl", "Couple", first ? 8 : 9,
-                        first ? 69 : 68);
+    (first ? lbCh1Cpl : lbCh2Cpl) = InGroup<QLabel>(group, first ? "lbCh1Cpl" : "lbCh2Cpl",
+                                                    "Couple", first ? 8 : 9, first ? 69 : 68);
     QComboBox* coupling = InGroupCombo(group, first ? "cbCh1Cpl" : "cbCh2Cpl", 8, first ? 85 : 84,
                                        73, {"DC", "AC", "GND"});
     coupling->setEnabled(false);
@@ -247,22 +249,38 @@ void TOrdelscope::BuildTimebaseGroup() {
     };
     // Column by column, top to bottom; columns 48 pixels apart from x 8.
     const Button buttons[] = {
-        {&rbTB01us, "rbTB01us", "0.1us", 49},   {&rbTB02us, "rbTB02us", "0.2us", 49},
-        {&rbTB05us, "rbTB05us", "0.5us", 49},   {&rbTB1us, "rbTB1us", "1us", 49},
-        {&rbTB2us, "rbTB2us", "2us", 49},       {&rbTB5us, "rbTB5us", "5us", 49},
-        {&rbTB10us, "rbTB10us", "10us", 49},    {&rbTB20us, "rbTB20us", "20us", 49},
-        {&rbTB50us, "rbTB50us", "50us", 49},    {&rbTB01ms, "rbTB01ms", "0.1ms", 49},
-        {&rbTB02ms, "rbTB02ms", "0.2ms", 49},   {&rbTB05ms, "rbTB05ms", "0.5ms", 49},
-        {&rbTB1ms, "rbTB1ms", "1ms", 49},       {&rbTB2ms, "rbTB2ms", "2ms", 49},
-        {&rbTB5ms, "rbTB5ms", "5ms", 49},       {&rbTB10ms, "rbTB10ms", "10ms", 49},
-        {&rbTB20ms, "rbTB20ms", "20ms", 49},    {&rbTB50ms, "rbTB50ms", "50ms", 49},
-        {&rbTB01s, "rbTB01s", "0.1s", 49},      {&rbTB02s, "rbTB02s", "0.2s", 49},
-        {&rbTB05s, "rbTB05s", "0.5s", 49},      {&rbTB1s, "rbTB1s", "1s", 49},
-        {&rbTB2s, "rbTB2s", "2s", 49},          {&rbTB5s, "rbTB5s", "5s", 49},
-        {&rbTB10s, "rbTB10s", "10s", 49},       {&rbTB20s, "rbTB20s", "20s", 49},
-        {&rbTB50s, "rbTB50s", "50s", 49},       {&rbTB1min, "rbTB1min", "1min", 57},
-        {&rbTB2min, "rbTB2min", "2min", 41},    {&rbTB5min, "rbTB5min", "5min", 57},
-        {&rbTB10min, "rbTB10min", "10min", 49}, {&rbTB20min, "rbTB20min", "20min", 49},
+        {&rbTB01us, "rbTB01us", "0.1us", 49},
+        {&rbTB02us, "rbTB02us", "0.2us", 49},
+        {&rbTB05us, "rbTB05us", "0.5us", 49},
+        {&rbTB1us, "rbTB1us", "1us", 49},
+        {&rbTB2us, "rbTB2us", "2us", 49},
+        {&rbTB5us, "rbTB5us", "5us", 49},
+        {&rbTB10us, "rbTB10us", "10us", 49},
+        {&rbTB20us, "rbTB20us", "20us", 49},
+        {&rbTB50us, "rbTB50us", "50us", 49},
+        {&rbTB01ms, "rbTB01ms", "0.1ms", 49},
+        {&rbTB02ms, "rbTB02ms", "0.2ms", 49},
+        {&rbTB05ms, "rbTB05ms", "0.5ms", 49},
+        {&rbTB1ms, "rbTB1ms", "1ms", 49},
+        {&rbTB2ms, "rbTB2ms", "2ms", 49},
+        {&rbTB5ms, "rbTB5ms", "5ms", 49},
+        {&rbTB10ms, "rbTB10ms", "10ms", 49},
+        {&rbTB20ms, "rbTB20ms", "20ms", 49},
+        {&rbTB50ms, "rbTB50ms", "50ms", 49},
+        {&rbTB01s, "rbTB01s", "0.1s", 49},
+        {&rbTB02s, "rbTB02s", "0.2s", 49},
+        {&rbTB05s, "rbTB05s", "0.5s", 49},
+        {&rbTB1s, "rbTB1s", "1s", 49},
+        {&rbTB2s, "rbTB2s", "2s", 49},
+        {&rbTB5s, "rbTB5s", "5s", 49},
+        {&rbTB10s, "rbTB10s", "10s", 49},
+        {&rbTB20s, "rbTB20s", "20s", 49},
+        {&rbTB50s, "rbTB50s", "50s", 49},
+        {&rbTB1min, "rbTB1min", "1min", 57},
+        {&rbTB2min, "rbTB2min", "2min", 41},
+        {&rbTB5min, "rbTB5min", "5min", 57},
+        {&rbTB10min, "rbTB10min", "10min", 49},
+        {&rbTB20min, "rbTB20min", "20min", 49},
         {&rbTBcustom, "rbTBcustom", "Custom", 55},
     };
     int index = 0;
@@ -288,7 +306,8 @@ void TOrdelscope::BuildTriggerGroups() {
     lbTrigPos = InGroup<QLabel>(gbTrigger, "lbTrigPos", "Pos", 299, 22);
     Label1 = InGroup<QLabel>(gbTrigger, "Label1", "%", 364, 21);
     lbTrigSen = InGroup<QLabel>(gbTrigger, "lbTrigSen", "Sen", 382, 22);
-    cbTriggerMode = InGroupCombo(gbTrigger, "cbTriggerMode", 40, 18, 65, {"AUTO", "NORMAL", "SINGLE"});
+    cbTriggerMode =
+        InGroupCombo(gbTrigger, "cbTriggerMode", 40, 18, 65, {"AUTO", "NORMAL", "SINGLE"});
     cbTriggerSlope = InGroupCombo(gbTrigger, "cbTriggerSlope", 145, 18, 60, {"Neg", "Pos"});
     cbTriggerSrc = InGroupCombo(gbTrigger, "cbTriggerSrc", 232, 18, 60, {"Ch 1", "Ch 2"});
     edTrigPos = InGroup<QLineEdit>(gbTrigger, "edTrigPos", {}, 324, 18, 39, 21);
@@ -312,10 +331,12 @@ void TOrdelscope::BuildRightColumn() {
     QRadioButton** const recalls[4] = {&rbRecall0, &rbRecall1, &rbRecall2, &rbRecall3};
     for (int n = 0; n < 4; ++n) {
         const QByteArray name = "rbRecall" + QByteArray::number(n);
-        *recalls[n] = InGroup<QRadioButton>(gbRecalls, name.constData(), "N/A", 8, 20 + 20 * n, 90, 17);
+        *recalls[n] =
+            InGroup<QRadioButton>(gbRecalls, name.constData(), "N/A", 8, 20 + 20 * n, 90, 17);
         (*recalls[n])->setEnabled(false);
     }
-    btnDispCapture = InGroup<QPushButton>(gbRecalls, "btnDispCapture", "Display Capture", 8, 100, 89, 25);
+    btnDispCapture =
+        InGroup<QPushButton>(gbRecalls, "btnDispCapture", "Display Capture", 8, 100, 89, 25);
     btnDispCapture->setEnabled(false);
 
     Device = MakeGroup(this, "Device", "Device", 768, 544, 105, 89);

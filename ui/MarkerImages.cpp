@@ -80,11 +80,20 @@ void TOrdelscope::PlaceReadoutRow() {
         int gap;
     };
     const Step row[] = {
-        {lbCh1, 33, 60, 0},          {lbCh1Sen, 65, -1, 0},      {lbCh1CplCurr, 30, -1, 0},
-        {lbCh2, 33, 205, 0},         {lbCh2Sen, 65, -1, 0},      {lbCh2CplCurr, 30, -1, 0},
-        {lbTB, 20, 352, 0},          {lbTimebase, 65, -1, 0},    {lbTrigModeCurr, 58, 467, 0},
-        {lbSrc, 25, -1, 30},         {lbTrigSrcCurr, 30, -1, 0}, {lbTL, 20, -1, 0},
-        {edTrigLvlReadout, 45, -1, 0}, {lbTrigLvlUnit, 20, -1, 3},
+        {lbCh1, 33, 60, 0},
+        {lbCh1Sen, 65, -1, 0},
+        {lbCh1CplCurr, 30, -1, 0},
+        {lbCh2, 33, 205, 0},
+        {lbCh2Sen, 65, -1, 0},
+        {lbCh2CplCurr, 30, -1, 0},
+        {lbTB, 20, 352, 0},
+        {lbTimebase, 65, -1, 0},
+        {lbTrigModeCurr, 58, 467, 0},
+        {lbSrc, 25, -1, 30},
+        {lbTrigSrcCurr, 30, -1, 0},
+        {lbTL, 20, -1, 0},
+        {edTrigLvlReadout, 45, -1, 0},
+        {lbTrigLvlUnit, 20, -1, 3},
     };
     const QWidget* previous = nullptr;
     for (const Step& step : row) {
@@ -143,18 +152,18 @@ void TOrdelscope::BuildMarkerImages() {
                                 voltKey, false);
     Ch1Vcursor2left = MakeImage(this, "Ch1Vcursor2left", "CursorV_Left_Yellow.bmp", 53, 270, 7, 7,
                                 voltKey, false);
-    Ch1Vcursor1right = MakeImage(this, "Ch1Vcursor1right", "CursorV_Right_Yellow.bmp", 706, 170,
-                                 7, 7, voltKey, false);
-    Ch1Vcursor2right = MakeImage(this, "Ch1Vcursor2right", "CursorV_Right_Yellow.bmp", 706, 270,
-                                 7, 7, voltKey, false);
-    Ch2Vcursor1left = MakeImage(this, "Ch2Vcursor1left", "CursorV_Left_Aqua.bmp", 53, 170, 7, 7,
-                                voltKey, false);
-    Ch2Vcursor2left = MakeImage(this, "Ch2Vcursor2left", "CursorV_Left_Aqua.bmp", 53, 270, 7, 7,
-                                voltKey, false);
-    Ch2Vcursor1right = MakeImage(this, "Ch2Vcursor1right", "CursorV_Right_Aqua.bmp", 706, 170, 7,
+    Ch1Vcursor1right = MakeImage(this, "Ch1Vcursor1right", "CursorV_Right_Yellow.bmp", 706, 170, 7,
                                  7, voltKey, false);
-    Ch2Vcursor2right = MakeImage(this, "Ch2Vcursor2right", "CursorV_Right_Aqua.bmp", 706, 270, 7,
+    Ch1Vcursor2right = MakeImage(this, "Ch1Vcursor2right", "CursorV_Right_Yellow.bmp", 706, 270, 7,
                                  7, voltKey, false);
+    Ch2Vcursor1left =
+        MakeImage(this, "Ch2Vcursor1left", "CursorV_Left_Aqua.bmp", 53, 170, 7, 7, voltKey, false);
+    Ch2Vcursor2left =
+        MakeImage(this, "Ch2Vcursor2left", "CursorV_Left_Aqua.bmp", 53, 270, 7, 7, voltKey, false);
+    Ch2Vcursor1right = MakeImage(this, "Ch2Vcursor1right", "CursorV_Right_Aqua.bmp", 706, 170, 7, 7,
+                                 voltKey, false);
+    Ch2Vcursor2right = MakeImage(this, "Ch2Vcursor2right", "CursorV_Right_Aqua.bmp", 706, 270, 7, 7,
+                                 voltKey, false);
 
     // Readouts placed beside their pictures.
     lbOscState->move(edHPosReadout->x() + 85, 53);
@@ -174,7 +183,8 @@ void TOrdelscope::BuildStateImages() {
     DeviceConnectionInd->setPixmap(UnitStateDisconnected->pixmap());
 
     TrigPos = MakeImage(this, "TrigPos", "TriggerPosInd.bmp", 378, 45, 9, 11, QPoint(0, 9), true);
-    TrigPoint = MakeImage(this, "TrigPoint", "TrigPointInd.bmp", 379, 372, 7, 7, QPoint(0, 0), true);
+    TrigPoint =
+        MakeImage(this, "TrigPoint", "TrigPointInd.bmp", 379, 372, 7, 7, QPoint(0, 0), true);
     OutLeft = MakeImage(this, "OutLeft", "OutLeft.bmp", 49, 372, 7, 7, QPoint(0, 0), false);
     OutRight = MakeImage(this, "OutRight", "OutRight.bmp", 710, 372, 7, 7, QPoint(0, 0), false);
 

@@ -51,7 +51,8 @@ TfmPortSetup::TfmPortSetup(TOrdelscope& mainWindow, PortRoots roots)
     cbParity = MakeCombo(this, "cbParity", 96, 144, 73, {"None", "Odd", "Even", "Mark", "Space"});
     cbParity->setCurrentIndex(0);
     lbFlowCtrl = Place<QLabel>(this, "lbFlowCtrl", "Flow Contral", 32, 176);
-    cbFlowCtrl = MakeCombo(this, "cbFlowCtrl", 96, 176, 81, {"Hardware", "Software", "None", "Custom"});
+    cbFlowCtrl =
+        MakeCombo(this, "cbFlowCtrl", 96, 176, 81, {"Hardware", "Software", "None", "Custom"});
     cbFlowCtrl->setCurrentIndex(2);
     for (QComboBox* shownOnly : {cbDataBits, cbStopBits, cbParity, cbFlowCtrl})
         shownOnly->setEnabled(false);

@@ -5,8 +5,8 @@
 
 QFont PanelFont(int pixelSize, bool bold) {
     QFont font;
-    font.setFamilies(
-        QStringList{"MS Sans Serif", "Liberation Sans", "Arial", "DejaVu Sans Condensed", "DejaVu Sans"});
+    font.setFamilies(QStringList{"MS Sans Serif", "Liberation Sans", "Arial",
+                                 "DejaVu Sans Condensed", "DejaVu Sans"});
     font.setPixelSize(pixelSize);
     font.setBold(bold);
     return font;

@@ -51,8 +51,8 @@ TEST(FloatToStrF, NamesValuesThatAreNoNumbers) {
 }
 
 TEST(FloatToStrF, KeepsPrecisionAndDecimalsWithinBounds) {
-    EXPECT_EQ(FloatToStrF(1.5, 0, 1), "2.0");     // precision taken as 1
-    EXPECT_EQ(FloatToStrF(1.5, 6, -4), "2");      // no decimals
+    EXPECT_EQ(FloatToStrF(1.5, 0, 1), "2.0");  // precision taken as 1
+    EXPECT_EQ(FloatToStrF(1.5, 6, -4), "2");   // no decimals
     EXPECT_EQ(FloatToStrF(0.5, 40, 30).size(), std::string("0.").size() + 18);
 }
 

@@ -34,10 +34,10 @@ TEST(DemonstrationWaveform, TriangleOnChannel1AndSineOnChannel2) {
     };
     // Triangle: 386 rising by 2 to the peak 436, falling to the trough 332. Sine: truncated
     // toward zero, so sample 100 (a hair below 384) reads 383.
-    for (const Spot& s : {Spot{0, 386, 384}, Spot{1, 388, 387}, Spot{2, 390, 391},
-                          Spot{3, 392, 395}, Spot{25, 436, 444}, Spot{26, 434, 443},
-                          Spot{50, 386, 384}, Spot{75, 336, 324}, Spot{77, 332, 324},
-                          Spot{78, 334, 325}, Spot{100, 378, 383}}) {
+    for (const Spot& s :
+         {Spot{0, 386, 384}, Spot{1, 388, 387}, Spot{2, 390, 391}, Spot{3, 392, 395},
+          Spot{25, 436, 444}, Spot{26, 434, 443}, Spot{50, 386, 384}, Spot{75, 336, 324},
+          Spot{77, 332, 324}, Spot{78, 334, 325}, Spot{100, 378, 383}}) {
         EXPECT_EQ(ch1[s.index], s.ch1) << "channel 1 sample " << s.index;
         EXPECT_EQ(ch2[s.index], s.ch2) << "channel 2 sample " << s.index;
     }
@@ -176,7 +176,8 @@ TEST_F(StartUpTest, ClosingEndsTheDrainWaitAtItsBound) {
     FakePort port(link);  // open, but nothing ever writes the queue out
     program.DetectEvent.Set();
 
-    CloseDown(program, link, folder.Path(), {std::chrono::milliseconds(20), std::chrono::seconds(30)});
+    CloseDown(program, link, folder.Path(),
+              {std::chrono::milliseconds(20), std::chrono::seconds(30)});
 
     EXPECT_FALSE(link.TxQueue.IsEmpty());
     EXPECT_TRUE(std::filesystem::exists(folder.File("ordelLab.ini")));

@@ -5,13 +5,13 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QFileDialog>
 #include <QtTest>
 
 #include "support/StartedWindow.h"
@@ -24,13 +24,13 @@ enum class Check { Any, Checked, Clear };
 
 struct ControlRow {
     const char* name;
-    const char* parent;         // the window or the group box the position counts from
+    const char* parent;            // the window or the group box the position counts from
     int left, top, width, height;  // -1: the control's natural size
-    const char* caption;        // text, title or selected item; null: set elsewhere
+    const char* caption;           // text, title or selected item; null: set elsewhere
     bool enabled;
     bool visible;
     Check checked;
-    const char* items;          // combo-box items joined by '|'
+    const char* items;  // combo-box items joined by '|'
 };
 
 // The window as start-up leaves it without a settings file.
@@ -122,14 +122,16 @@ const ControlRow Controls[] = {
     {"rbTB10min", "gbTimeBase", 488, 16, 49, 17, "10min", true, true, Check::Clear, nullptr},
     {"rbTB20min", "gbTimeBase", 488, 32, 49, 17, "20min", false, true, Check::Clear, nullptr},
     {"rbTBcustom", "gbTimeBase", 488, 48, 55, 17, "Custom", false, true, Check::Clear, nullptr},
-    {"cbRecordLength", "RecLen", 7, 18, 76, -1, "750", true, true, Check::Any, "750|1500|3000|6000|12000|24000"},
+    {"cbRecordLength", "RecLen", 7, 18, 76, -1, "750", true, true, Check::Any,
+     "750|1500|3000|6000|12000|24000"},
     {"lbTrigMode", "gbTrigger", 8, 22, -1, -1, "Mode", true, true, Check::Any, nullptr},
     {"lbTrigSlope", "gbTrigger", 112, 22, -1, -1, "Slope", true, true, Check::Any, nullptr},
     {"lbTrigSource", "gbTrigger", 210, 22, -1, -1, "Src", true, true, Check::Any, nullptr},
     {"lbTrigPos", "gbTrigger", 299, 22, -1, -1, "Pos", true, true, Check::Any, nullptr},
     {"Label1", "gbTrigger", 364, 21, -1, -1, "%", true, true, Check::Any, nullptr},
     {"lbTrigSen", "gbTrigger", 382, 22, -1, -1, "Sen", true, true, Check::Any, nullptr},
-    {"cbTriggerMode", "gbTrigger", 40, 18, 65, -1, "AUTO", true, true, Check::Any, "AUTO|NORMAL|SINGLE"},
+    {"cbTriggerMode", "gbTrigger", 40, 18, 65, -1, "AUTO", true, true, Check::Any,
+     "AUTO|NORMAL|SINGLE"},
     {"cbTriggerSlope", "gbTrigger", 145, 18, 60, -1, "Neg", true, true, Check::Any, "Neg|Pos"},
     {"cbTriggerSrc", "gbTrigger", 232, 18, 60, -1, "Ch 1", true, true, Check::Any, "Ch 1|Ch 2"},
     {"edTrigPos", "gbTrigger", 324, 18, 39, -1, "25", true, true, Check::Any, nullptr},
@@ -143,7 +145,8 @@ const ControlRow Controls[] = {
     {"rbRecall1", "gbRecalls", 8, 40, 90, 17, "N/A", false, true, Check::Clear, nullptr},
     {"rbRecall2", "gbRecalls", 8, 60, 90, 17, "N/A", false, true, Check::Clear, nullptr},
     {"rbRecall3", "gbRecalls", 8, 80, 90, 17, "N/A", false, true, Check::Clear, nullptr},
-    {"btnDispCapture", "gbRecalls", 8, 100, 89, 25, "Display Capture", false, true, Check::Any, nullptr},
+    {"btnDispCapture", "gbRecalls", 8, 100, 89, 25, "Display Capture", false, true, Check::Any,
+     nullptr},
     {"UnitModel", "Device", 8, 16, -1, -1, "Model: ", true, true, Check::Any, nullptr},
     {"UnitName", "Device", 48, 16, -1, -1, "N/A", true, true, Check::Any, nullptr},
     {"UnitState", "Device", 32, 35, -1, -1, "Disconnected", true, true, Check::Any, nullptr},
@@ -186,7 +189,8 @@ const ControlRow Controls[] = {
     {"TrigPos", "Ordelscope", 318, 45, 9, 11, nullptr, true, true, Check::Any, nullptr},
     {"TrigPoint", "Ordelscope", 236, 372, 7, 7, nullptr, true, true, Check::Any, nullptr},
     {"OutLeft", "Ordelscope", 49, 372, 7, 7, nullptr, true, false, Check::Any, nullptr},
-    {"OutRight", "Ordelscope", 710, 372, 7, 7, nullptr, true, false, Check::Any, nullptr},};
+    {"OutRight", "Ordelscope", 710, 372, 7, 7, nullptr, true, false, Check::Any, nullptr},
+};
 
 QString CaptionOf(QWidget* widget) {
     if (auto* label = qobject_cast<QLabel*>(widget)) return label->text();
@@ -210,22 +214,35 @@ struct PictureRow {
 };
 
 const PictureRow Pictures[] = {
-    {"Ch1PosIndicator.bmp", 37, 17, 0, 0},      {"Ch1PosUp.bmp", 15, 15, -1, -1},
-    {"Ch1PosDown.bmp", 15, 15, -1, -1},         {"Ch2PosIndicator.bmp", 37, 17, 0, 0},
-    {"Ch2PosUp.bmp", 15, 15, -1, -1},           {"Ch2PosDown.bmp", 15, 15, -1, -1},
+    {"Ch1PosIndicator.bmp", 37, 17, 0, 0},
+    {"Ch1PosUp.bmp", 15, 15, -1, -1},
+    {"Ch1PosDown.bmp", 15, 15, -1, -1},
+    {"Ch2PosIndicator.bmp", 37, 17, 0, 0},
+    {"Ch2PosUp.bmp", 15, 15, -1, -1},
+    {"Ch2PosDown.bmp", 15, 15, -1, -1},
     {"TriggerLevelIndicator_Ch1.bmp", 37, 17, -1, -1},
     {"TriggerLevelIndicator_Ch2.bmp", 38, 17, -1, -1},
-    {"TriggerLevelUp.bmp", 15, 15, -1, -1},     {"TriggerLevelDown.bmp", 15, 15, -1, -1},
-    {"PosSlope.bmp", 17, 17, 0, 16},            {"NegSlope.bmp", 17, 17, 0, 16},
-    {"HPosLeftBtn.bmp", 15, 15, 0, 0},          {"HPosRightBtn.bmp", 15, 15, 0, 0},
-    {"dT.bmp", 20, 13, 0, 0},                   {"dV1_Yellow.bmp", 27, 13, 0, 0},
-    {"dV2_Aqua.bmp", 27, 13, 0, 0},             {"CursorT_Top.bmp", 7, 7, 0, 3},
-    {"CursorT_Bottom.bmp", 7, 7, 0, 3},         {"CursorV_Left_Yellow.bmp", 7, 7, 3, 0},
-    {"CursorV_Right_Yellow.bmp", 7, 7, 3, 0},   {"CursorV_Left_Aqua.bmp", 7, 7, 3, 0},
-    {"CursorV_Right_Aqua.bmp", 7, 7, 3, 0},     {"UnitState_Connected.bmp", 16, 16, -1, -1},
+    {"TriggerLevelUp.bmp", 15, 15, -1, -1},
+    {"TriggerLevelDown.bmp", 15, 15, -1, -1},
+    {"PosSlope.bmp", 17, 17, 0, 16},
+    {"NegSlope.bmp", 17, 17, 0, 16},
+    {"HPosLeftBtn.bmp", 15, 15, 0, 0},
+    {"HPosRightBtn.bmp", 15, 15, 0, 0},
+    {"dT.bmp", 20, 13, 0, 0},
+    {"dV1_Yellow.bmp", 27, 13, 0, 0},
+    {"dV2_Aqua.bmp", 27, 13, 0, 0},
+    {"CursorT_Top.bmp", 7, 7, 0, 3},
+    {"CursorT_Bottom.bmp", 7, 7, 0, 3},
+    {"CursorV_Left_Yellow.bmp", 7, 7, 3, 0},
+    {"CursorV_Right_Yellow.bmp", 7, 7, 3, 0},
+    {"CursorV_Left_Aqua.bmp", 7, 7, 3, 0},
+    {"CursorV_Right_Aqua.bmp", 7, 7, 3, 0},
+    {"UnitState_Connected.bmp", 16, 16, -1, -1},
     {"UnitState_Disconnected.bmp", 16, 16, -1, -1},
-    {"TriggerPosInd.bmp", 9, 11, 0, 9},         {"TrigPointInd.bmp", 7, 7, 0, 0},
-    {"OutLeft.bmp", 7, 7, 0, 0},                {"OutRight.bmp", 7, 7, 0, 0},
+    {"TriggerPosInd.bmp", 9, 11, 0, 9},
+    {"TrigPointInd.bmp", 7, 7, 0, 0},
+    {"OutLeft.bmp", 7, 7, 0, 0},
+    {"OutRight.bmp", 7, 7, 0, 0},
 };
 
 }  // namespace

@@ -104,10 +104,10 @@ private slots:
             bool point, outLeft, outRight;
             int left;
         };
-        for (const Case& c : {Case{750, 50, 0, true, false, false, 424},
-                              Case{750, 50, 89, true, false, false, 335},
-                              Case{24000, 100, 0, false, false, true, 24049},
-                              Case{750, 0, 89, false, true, false, -40}}) {
+        for (const Case& c :
+             {Case{750, 50, 0, true, false, false, 424}, Case{750, 50, 89, true, false, false, 335},
+              Case{24000, 100, 0, false, false, true, 24049},
+              Case{750, 0, 89, false, true, false, -40}}) {
             Shown().RecLen = c.recLen;
             Shown().TrigPos = c.trigPos;
             Shown().HPos = c.hpos;
@@ -136,8 +136,8 @@ private slots:
     }
 
     void cursorReadoutsHideTheirMarkersWhenOff() {
-        for (MouseImage* marker : {Window().CursorT1top, Window().Ch1Vcursor2right,
-                                   Window().Ch2Vcursor1left})
+        for (MouseImage* marker :
+             {Window().CursorT1top, Window().Ch1Vcursor2right, Window().Ch2Vcursor1left})
             marker->show();
         Shown().SetTimebase(27);
         Shown().Flags = TimeCursorsOn | Ch2VcursorsOn;

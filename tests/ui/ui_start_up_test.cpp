@@ -2,18 +2,18 @@
 // the picture it draws, the banner of the About box, the port setup dialog's scan, and what
 // closing the window leaves behind.
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QtTest>
 #include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "app/IniFile.h"
 #include "model/Oscilloscope.h"
