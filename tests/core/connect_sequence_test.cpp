@@ -104,7 +104,10 @@ INSTANTIATE_TEST_SUITE_P(EveryModel, AnsweringDeviceTest,
                          ::testing::Values(AnsweringDevice{DeviceKind::Model2, 'O', "VS210"},
                                            AnsweringDevice{DeviceKind::Model3, 'O', "VS320"},
                                            AnsweringDevice{DeviceKind::Model4, 'O', "VS430"},
-                                           AnsweringDevice{DeviceKind::Generator, 'G', "WG540"}));
+                                           AnsweringDevice{DeviceKind::Generator, 'G', "WG540"}),
+                         [](const ::testing::TestParamInfo<AnsweringDevice>& info) {
+                             return std::string(info.param.UnitName);
+                         });
 
 TEST_F(ConnectionTest, DisconnectCommandLeavesBeforeThePortCloses) {
     PseudoTerminal line;  // the test plays the device
