@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QtTest>
 #include <memory>
 #include <mutex>
@@ -22,6 +23,7 @@
 #include "model/Oscilloscope.h"
 #include "support/FileFixtures.h"
 #include "support/HexBytes.h"
+#include "support/RecallFixtures.h"
 #include "support/StartedWindow.h"
 #include "tools/simulator/DeviceSimulator.h"
 #include "ui/PortSetup.h"
@@ -301,6 +303,41 @@ private slots:
         QVERIFY(window.CaptureRun->isEnabled());
         QVERIFY(!window.CaptureStop->isEnabled());
         QCOMPARE(window.btnRunStop->text(), QString("Run"));
+    }
+
+    void connectingAndRunningLeaveTheRecallView() {
+        Bench bench(DeviceKind::Model3);
+        TOrdelscope& window = bench.window();
+        TempFolder files;
+        const std::string path = files.File("bench.csv");
+        WriteWaveform(path, Ramp(750, 100), Ramp(750, 600, -1));
+        const auto showRecall = [&] {
+            window.rbRecall0->isEnabled() ? window.rbRecall0->click()
+                                          : window.FileOpen1Accept(QString::fromStdString(path));
+            QVERIFY(window.rbRecall0->isChecked());
+            QVERIFY(&window.Shown() != &bench.live());
+            QCOMPARE(window.lbOscState->text(), QString("bench.csv"));
+            QVERIFY(window.FileClose->isEnabled());
+        };
+        const auto liveShownAgain = [&] {
+            QCOMPARE(&window.Shown(), &bench.live());
+            QVERIFY(!window.rbRecall0->isChecked());
+            QVERIFY(window.rbRecall0->isEnabled());  // the recall stays open
+            QVERIFY(!window.FileClose->isEnabled());
+            QVERIFY(!window.btnDispCapture->isEnabled());
+            QVERIFY(!window.CaptureDisplay->isEnabled());
+        };
+
+        showRecall();
+        bench.Click(window.btnConnect);
+        QTRY_COMPARE_WITH_TIMEOUT(window.UnitName->text(), QString("VS320"), Patience);
+        liveShownAgain();
+        QCOMPARE(window.lbOscState->text(), QString("Stopped"));
+
+        showRecall();
+        bench.Click(window.btnRunStop);
+        liveShownAgain();
+        QCOMPARE(window.lbOscState->text(), QString("Running"));
     }
 
     void deviceDisconnectRequestLeavesTheWindowDisconnected() {
