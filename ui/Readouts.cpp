@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QRadioButton>
+#include <mutex>
 
 #include "app/Program.h"
 #include "app/ReadoutValues.h"
@@ -19,6 +20,13 @@
 #include "ui/QtWindowPort.h"
 
 namespace {
+
+// A stopped record is rescaled under DisplayMutex, so that neither a render nor the frame
+// handler meets a half-rescaled display copy.
+void RescaleShown(Program& program, Oscilloscope& scope, int16_t mode) {
+    std::lock_guard lock(program.DisplayMutex);
+    scope.Rescale(mode);
+}
 
 QString Text(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -72,7 +80,7 @@ void TOrdelscope::RefreshVsen() {
     if (scope.RunState == Running) {
         for (ChannelState& channel : scope.Ch) channel.VsenCopy = channel.Vsen;
     } else {
-        scope.Rescale(1);
+        RescaleShown(Prog, scope, 1);
         Redraw();
     }
     if (scope.DeviceModel == 3) SendCommand(Link, Model3SettingsId);
@@ -111,7 +119,7 @@ void TOrdelscope::RefreshTimebase() {
     if (scope.RunState == Running) {
         scope.TBcopy = scope.Timebase;
     } else {
-        scope.Rescale(2);
+        RescaleShown(Prog, scope, 2);
         Redraw();
     }
     RefreshTimeCursors();
