@@ -783,8 +783,10 @@ TEST_F(SimulatorTest, DripWritesOneByteAtATime) {
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->Bytes, (std::vector<uint8_t>{0xE2, 0x05, 0x00, 'O', 3}));
     ASSERT_TRUE(line_->NextWithId(0xE5));
+    // The device counts a byte after its write returns, so the count may trail what was read.
+    const uint64_t consumed = line_->Consumed();
+    EXPECT_TRUE(WaitFor([consumed](const SimulatorStats& s) { return s.BytesWritten >= consumed; }));
     const SimulatorStats stats = device_->Stats();
-    EXPECT_GE(stats.BytesWritten, line_->Consumed());
     EXPECT_EQ(stats.WriteCalls, stats.BytesWritten);
 }
 
