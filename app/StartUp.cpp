@@ -2,11 +2,10 @@
 
 #include <cmath>
 #include <new>
-#include <thread>
 
+#include "app/Connection.h"
 #include "app/Program.h"
 #include "app/SettingsFile.h"
-#include "link/Commands.h"
 #include "link/PortControl.h"
 #include "link/SerialLink.h"
 
@@ -82,12 +81,7 @@ void CloseDown(Program& program, SerialLink& link, const std::string& settingsFo
         link.TxQueue.Clear();
     }
 
-    SendCommand(link, DisconnectId);
-
-    const auto drainDeadline = std::chrono::steady_clock::now() + waits.TxDrain;
-    while (!link.TxQueue.IsEmpty() && PortOpen(link) &&
-           std::chrono::steady_clock::now() < drainDeadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    SendDisconnectCommand(link, waits.TxDrain);
 
     program.DetectEvent.Wait(waits.Detect);
 
