@@ -7,10 +7,11 @@
 
 namespace {
 
+// A stray carriage return (a file with mixed line ends) counts as white space, like blanks.
 std::string_view Trim(std::string_view text) {
-    const size_t first = text.find_first_not_of(" \t");
+    const size_t first = text.find_first_not_of(" \t\r");
     if (first == std::string_view::npos) return {};
-    const size_t last = text.find_last_not_of(" \t");
+    const size_t last = text.find_last_not_of(" \t\r");
     return text.substr(first, last - first + 1);
 }
 
