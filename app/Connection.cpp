@@ -2,7 +2,7 @@
 
 #include <thread>
 
-#include "app/Program.h"
+#include "core/Program.h"
 #include "link/Commands.h"
 #include "link/PortControl.h"
 #include "link/SerialEngine.h"

@@ -3,7 +3,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/IntegerText.h"
+#include "core/IntegerText.h"
 
 namespace {
 

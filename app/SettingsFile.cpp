@@ -1,7 +1,7 @@
 #include "app/SettingsFile.h"
 
 #include "app/IniFile.h"
-#include "app/Program.h"
+#include "core/Program.h"
 #include "model/Oscilloscope.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <new>
 
 #include "app/Connection.h"
-#include "app/Program.h"
+#include "core/Program.h"
 #include "app/SettingsFile.h"
 #include "link/PortControl.h"
 #include "link/SerialLink.h"

@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "app/Program.h"
+#include "core/Program.h"
 #include "files/GeneratorDownload.h"
 #include "files/Recalls.h"
 #include "files/WaveformFile.h"

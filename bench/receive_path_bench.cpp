@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/Program.h"
+#include "core/Program.h"
 #include "link/SerialLink.h"
 #include "link/WireFormat.h"
 #include "model/Oscilloscope.h"

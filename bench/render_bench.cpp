@@ -8,7 +8,7 @@
 #include <mutex>
 #include <random>
 
-#include "app/Program.h"
+#include "core/Program.h"
 #include "display/Renderer.h"
 #include "model/Oscilloscope.h"
 

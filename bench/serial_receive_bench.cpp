@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Program.h"
+#include "core/Program.h"
 #include "link/SerialEngine.h"
 #include "link/SerialLink.h"
 #include "link/WireFormat.h"

@@ -33,7 +33,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/Program.h"
+#include "core/Program.h"
 #include "model/Oscilloscope.h"
 #include "tools/simulator/DeviceSimulator.h"
 #include "ui/OrdelscopeMain.h"

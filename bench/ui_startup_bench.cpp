@@ -13,7 +13,7 @@
 #include <memory>
 #include <string>
 
-#include "app/Program.h"
+#include "core/Program.h"
 #include "ui/AboutBox.h"
 #include "ui/MouseImage.h"
 #include "ui/OrdelscopeMain.h"

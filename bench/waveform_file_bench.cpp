@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "app/Program.h"
+#include "core/Program.h"
 #include "files/WaveformFile.h"
 #include "model/Oscilloscope.h"
 

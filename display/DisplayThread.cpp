@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "app/Program.h"
+#include "core/Program.h"
 #include "display/Renderer.h"
 
 void RequestRedraw(Program& program, Oscilloscope* scope) {

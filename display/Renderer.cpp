@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "app/Program.h"
+#include "core/Program.h"
 #include "model/Oscilloscope.h"
 
 namespace {

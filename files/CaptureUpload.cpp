@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "app/Program.h"
+#include "core/Program.h"
 #include "files/Recalls.h"
 #include "link/FrameIds.h"
 #include "link/SerialLink.h"

@@ -3,7 +3,7 @@
 #include <mutex>
 #include <string>
 
-#include "app/Program.h"
+#include "core/Program.h"
 #include "link/FrameIds.h"
 #include "link/SerialLink.h"
 #include "model/Oscilloscope.h"

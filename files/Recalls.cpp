@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <mutex>
 
-#include "app/Program.h"
+#include "core/Program.h"
 #include "files/WaveformFile.h"
 #include "model/Oscilloscope.h"
 

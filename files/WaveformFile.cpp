@@ -8,8 +8,8 @@
 #include <mutex>
 #include <new>
 
-#include "app/IntegerText.h"
-#include "app/Program.h"
+#include "core/IntegerText.h"
+#include "core/Program.h"
 #include "files/SafeFileWrite.h"
 #include "model/Oscilloscope.h"
 #include "model/ScaleTables.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <istream>
 
-#include "app/WindowPort.h"
+#include "core/WindowPort.h"
 #include "files/WaveformFile.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/Program.h"
+#include "core/Program.h"
 #include "link/SerialLink.h"
 #include "model/Oscilloscope.h"
 #include "support/FakePort.h"

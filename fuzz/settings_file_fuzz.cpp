@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/IniFile.h"
-#include "app/Program.h"
+#include "core/Program.h"
 #include "app/SettingsFile.h"
 #include "model/Oscilloscope.h"
 

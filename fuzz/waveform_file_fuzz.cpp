@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "app/WindowPort.h"
+#include "core/WindowPort.h"
 #include "files/WaveformFile.h"
 #include "model/Oscilloscope.h"
 

@@ -3,7 +3,7 @@
 #include <mutex>
 #include <thread>
 
-#include "app/Program.h"
+#include "core/Program.h"
 #include "link/PortControl.h"
 #include "link/SerialLink.h"
 #include "model/Oscilloscope.h"

@@ -5,7 +5,7 @@
 #include <mutex>
 #include <optional>
 
-#include "app/Program.h"
+#include "core/Program.h"
 #include "link/Commands.h"
 #include "link/SerialLink.h"
 #include "model/Oscilloscope.h"

@@ -7,7 +7,7 @@
 #include <mutex>
 #include <string>
 
-#include "app/Program.h"
+#include "core/Program.h"
 #include "link/Commands.h"
 #include "link/FrameIds.h"
 #include "link/PortControl.h"

@@ -9,7 +9,7 @@
 
 #include <cerrno>
 
-#include "app/Program.h"
+#include "core/Program.h"
 #include "link/LineSettings.h"
 #include "link/SerialLink.h"
 

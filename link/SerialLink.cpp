@@ -3,7 +3,7 @@
 #include <chrono>
 #include <thread>
 
-#include "app/Program.h"
+#include "core/Program.h"
 #include "link/PortControl.h"
 #include "link/WireFormat.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <new>
 
-#include "app/WindowPort.h"
+#include "core/WindowPort.h"
 #include "model/ScaleTables.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <mutex>
 
 #include "app/Connection.h"
-#include "app/Program.h"
+#include "core/Program.h"
 #include "link/SerialEngine.h"
 #include "model/Oscilloscope.h"
 #include "ui/MouseImage.h"

@@ -3,7 +3,7 @@
 
 #include <QCoreApplication>
 
-#include "app/Program.h"
+#include "core/Program.h"
 #include "app/StartUp.h"
 #include "display/DisplayThread.h"
 #include "link/SerialEngine.h"

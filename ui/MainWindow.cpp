@@ -11,7 +11,7 @@
 #include <QScrollBar>
 #include <QTextCursor>
 
-#include "app/Program.h"
+#include "core/Program.h"
 #include "display/DisplayThread.h"
 #include "display/Raster.h"
 #include "link/SerialEngine.h"

@@ -13,7 +13,7 @@
 #include <memory>
 #include <string>
 
-#include "app/WindowPort.h"
+#include "core/WindowPort.h"
 #include "link/SerialLink.h"
 
 struct Program;

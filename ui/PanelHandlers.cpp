@@ -10,7 +10,7 @@
 #include <optional>
 #include <string_view>
 
-#include "app/IntegerText.h"
+#include "core/IntegerText.h"
 #include "app/MarkerMath.h"
 #include "link/Commands.h"
 #include "model/Oscilloscope.h"

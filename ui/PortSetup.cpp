@@ -4,8 +4,8 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "app/IntegerText.h"
-#include "app/Program.h"
+#include "core/IntegerText.h"
+#include "core/Program.h"
 #include "ui/OrdelscopeMain.h"
 #include "ui/WidgetKit.h"
 

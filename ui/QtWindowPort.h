@@ -9,7 +9,7 @@
 #include <memory>
 #include <mutex>
 
-#include "app/WindowPort.h"
+#include "core/WindowPort.h"
 
 class TOrdelscope;
 

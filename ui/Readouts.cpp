@@ -9,7 +9,7 @@
 #include <QRadioButton>
 #include <mutex>
 
-#include "app/Program.h"
+#include "core/Program.h"
 #include "app/ReadoutValues.h"
 #include "link/Commands.h"
 #include "model/Oscilloscope.h"

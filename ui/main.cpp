@@ -5,7 +5,7 @@
 #include <QMessageBox>
 #include <exception>
 
-#include "app/Program.h"
+#include "core/Program.h"
 #include "ui/AboutBox.h"
 #include "ui/OrdelscopeMain.h"
 #include "ui/PortSetup.h"

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "app/Program.h"
+#include "core/Program.h"
 #include "files/Recalls.h"
 #include "link/Commands.h"
 #include "link/FrameIds.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Program.h"
+#include "core/Program.h"
 #include "link/Commands.h"
 #include "link/SerialLink.h"
 #include "link/WireFormat.h"

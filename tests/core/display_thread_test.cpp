@@ -7,7 +7,7 @@
 #include <future>
 #include <mutex>
 
-#include "app/Program.h"
+#include "core/Program.h"
 #include "model/Oscilloscope.h"
 
 namespace {

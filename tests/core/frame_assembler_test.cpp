@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Program.h"
+#include "core/Program.h"
 #include "link/FrameIds.h"
 #include "link/SerialLink.h"
 #include "link/WireFormat.h"

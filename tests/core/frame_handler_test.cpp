@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/Program.h"
+#include "core/Program.h"
 #include "link/SerialLink.h"
 #include "link/WireFormat.h"
 #include "model/Oscilloscope.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "app/Program.h"
+#include "core/Program.h"
 #include "files/Recalls.h"
 #include "link/FrameIds.h"
 #include "link/SerialEngine.h"

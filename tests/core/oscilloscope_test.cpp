@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "app/WindowPort.h"
+#include "core/WindowPort.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "app/Program.h"
+#include "core/Program.h"
 #include "display/DisplayThread.h"
 #include "files/CaptureUpload.h"
 #include "support/FileFixtures.h"

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/Program.h"
+#include "core/Program.h"
 #include "display/DisplayThread.h"
 #include "model/Oscilloscope.h"
 

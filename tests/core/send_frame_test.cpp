@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/Program.h"
+#include "core/Program.h"
 #include "link/FrameAssembler.h"
 #include "link/SerialLink.h"
 #include "support/FakePort.h"

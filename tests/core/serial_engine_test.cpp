@@ -11,7 +11,7 @@
 #include <mutex>
 #include <numeric>
 
-#include "app/Program.h"
+#include "core/Program.h"
 #include "link/Commands.h"
 #include "link/LineSettings.h"
 #include "link/SerialLink.h"

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "app/IniFile.h"
-#include "app/Program.h"
+#include "core/Program.h"
 #include "model/Oscilloscope.h"
 #include "support/FileFixtures.h"
 #include "support/RecordingWindow.h"

@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/Program.h"
+#include "core/Program.h"
 #include "link/SerialLink.h"
 #include "model/Oscilloscope.h"
 #include "support/FakePort.h"

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <thread>
 
-#include "app/Program.h"
+#include "core/Program.h"
 #include "model/Oscilloscope.h"
 #include "support/FileFixtures.h"
 #include "support/RecordingWindow.h"

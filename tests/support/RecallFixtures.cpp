@@ -4,7 +4,7 @@
 #include <ctime>
 #include <stdexcept>
 
-#include "app/Program.h"
+#include "core/Program.h"
 #include "files/WaveformFile.h"
 #include "support/FileFixtures.h"
 

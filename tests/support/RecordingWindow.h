@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/WindowPort.h"
+#include "core/WindowPort.h"
 
 struct WindowCall {
     std::string Name;  // the method, e.g. "AddLine"

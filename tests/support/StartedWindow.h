@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "app/Program.h"
+#include "core/Program.h"
 #include "support/FileFixtures.h"
 #include "ui/OrdelscopeMain.h"
 

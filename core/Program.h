@@ -8,8 +8,8 @@
 #include <mutex>
 #include <string>
 
-#include "app/AutoResetEvent.h"
-#include "app/WindowPort.h"
+#include "core/AutoResetEvent.h"
+#include "core/WindowPort.h"
 
 class Oscilloscope;
 
