@@ -4,8 +4,8 @@
 #include <new>
 
 #include "app/Connection.h"
-#include "core/Program.h"
 #include "app/SettingsFile.h"
+#include "core/Program.h"
 #include "link/PortControl.h"
 #include "link/SerialLink.h"
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "app/IniFile.h"
-#include "core/Program.h"
 #include "app/SettingsFile.h"
+#include "core/Program.h"
 #include "model/Oscilloscope.h"
 
 namespace {

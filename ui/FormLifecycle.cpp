@@ -3,8 +3,8 @@
 
 #include <QCoreApplication>
 
-#include "core/Program.h"
 #include "app/StartUp.h"
+#include "core/Program.h"
 #include "display/DisplayThread.h"
 #include "link/SerialEngine.h"
 #include "model/Oscilloscope.h"

@@ -200,13 +200,12 @@ public:
     MouseImage *dT = nullptr, *dV_1 = nullptr, *dV_2 = nullptr;
     MouseImage *CursorT1top = nullptr, *CursorT2top = nullptr, *CursorT1bottom = nullptr,
                *CursorT2bottom = nullptr;
-    MouseImage *Ch1Vcursor1left = nullptr, *Ch1Vcursor2left = nullptr,
-               *Ch1Vcursor1right = nullptr, *Ch1Vcursor2right = nullptr;
-    MouseImage *Ch2Vcursor1left = nullptr, *Ch2Vcursor2left = nullptr,
-               *Ch2Vcursor1right = nullptr, *Ch2Vcursor2right = nullptr;
+    MouseImage *Ch1Vcursor1left = nullptr, *Ch1Vcursor2left = nullptr, *Ch1Vcursor1right = nullptr,
+               *Ch1Vcursor2right = nullptr;
+    MouseImage *Ch2Vcursor1left = nullptr, *Ch2Vcursor2left = nullptr, *Ch2Vcursor1right = nullptr,
+               *Ch2Vcursor2right = nullptr;
     MouseImage *UnitStateConnected = nullptr, *UnitStateDisconnected = nullptr;
-    MouseImage *TrigPos = nullptr, *TrigPoint = nullptr, *OutLeft = nullptr,
-               *OutRight = nullptr;
+    MouseImage *TrigPos = nullptr, *TrigPoint = nullptr, *OutLeft = nullptr, *OutRight = nullptr;
     QPixmap HPosBarBitmap;
 
     // Marker drag state: one drag at a time.
@@ -430,5 +429,5 @@ private:
     QFileDialog* openDialog_ = nullptr;
     QFileDialog* saveAsDialog_ = nullptr;
     std::shared_ptr<RecallActions> recallActions_;  // made by RecallState()
-    bool closed_ = false;  // FormClose has run
+    bool closed_ = false;                           // FormClose has run
 };

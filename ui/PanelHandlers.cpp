@@ -10,8 +10,8 @@
 #include <optional>
 #include <string_view>
 
-#include "core/IntegerText.h"
 #include "app/MarkerMath.h"
+#include "core/IntegerText.h"
 #include "link/Commands.h"
 #include "model/Oscilloscope.h"
 #include "model/ScaleTables.h"

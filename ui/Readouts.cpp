@@ -9,8 +9,8 @@
 #include <QRadioButton>
 #include <mutex>
 
-#include "core/Program.h"
 #include "app/ReadoutValues.h"
+#include "core/Program.h"
 #include "link/Commands.h"
 #include "model/Oscilloscope.h"
 #include "model/ScaleTables.h"
