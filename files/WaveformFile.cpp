@@ -11,6 +11,7 @@
 #include "core/IntegerText.h"
 #include "core/Program.h"
 #include "files/SafeFileWrite.h"
+#include "files/WaveformLines.h"
 #include "model/Oscilloscope.h"
 #include "model/ScaleTables.h"
 

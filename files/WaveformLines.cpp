@@ -1,11 +1,12 @@
 // The line checks of the waveform reader: every line is read whole, cut at its commas and
 // checked before any field of it is used.
 
+#include "files/WaveformLines.h"
+
 #include <algorithm>
 #include <istream>
 
 #include "core/WindowPort.h"
-#include "files/WaveformFile.h"
 
 namespace {
 

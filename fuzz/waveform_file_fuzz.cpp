@@ -10,6 +10,7 @@
 
 #include "core/WindowPort.h"
 #include "files/WaveformFile.h"
+#include "files/WaveformLines.h"
 #include "model/Oscilloscope.h"
 
 namespace {

@@ -1,7 +1,6 @@
 #pragma once
-// The frames the program sends on its own initiative (identification request, settings,
-// disconnect) and the configuration dialogue of model-4 devices, which speak through frame
-// ID 0xC0 with an ASCII sub-command at offset 3.
+// The frames the program sends on its own initiative: identification request, settings (in the
+// layout of the device's model family) and disconnect.
 
 #include <cstdint>
 
@@ -25,7 +24,3 @@ void PushSettings(SerialLink& link);
 
 // Builds the model-4 settings frame (0xC0, sub-command 0x22) in TxFrame and queues it.
 void SendConfigSettings(SerialLink& link);
-
-// Handles a received 0xC0 frame of a model-4 device (the frame in link.RxFrame): configuration,
-// channel 1 changes, records, roll pairs and polls. Runs on the I/O thread.
-void HandleConfigFrame(SerialLink& link);

@@ -1,12 +1,15 @@
 // The model-4 configuration dialogue: every 0xC0 frame carries an ASCII sub-command at
 // offset 3.
 
+#include "link/ConfigFrame.h"
+
 #include <cstdint>
 #include <mutex>
 #include <optional>
 
 #include "core/Program.h"
 #include "link/Commands.h"
+#include "link/FrameHandler.h"
 #include "link/SerialLink.h"
 #include "model/Oscilloscope.h"
 
@@ -124,9 +127,9 @@ void HandleRecord(SerialLink& link) {
     if (live == nullptr || live->ChnNum == 0) return;
     const uint16_t length = link.ReceivedLength();
     if (live->ChnNum == TwoChannelCode) {
-        link.TakeCapturedRecord(TwoChannelSteps(length), TwoChannelRecordCh1, TwoChannelRecordCh2);
+        TakeCapturedRecord(link, TwoChannelSteps(length), TwoChannelRecordCh1, TwoChannelRecordCh2);
     } else {
-        link.TakeCapturedRecord(OneChannelSteps(length), OneChannelRecord, std::nullopt);
+        TakeCapturedRecord(link, OneChannelSteps(length), OneChannelRecord, std::nullopt);
     }
 }
 
@@ -148,7 +151,7 @@ void HandleConfigFrame(SerialLink& link) {
         case '3':
             // The readings of channel 1 and 2 sit at offsets 4 and 6.
             if (Holds(link, RollPairLastOffset)) {
-                link.TakeRollPair(link.RxFrame[4], link.RxFrame[6]);
+                TakeRollPair(link, link.RxFrame[4], link.RxFrame[6]);
             }
             break;
         case '4':

@@ -2,6 +2,8 @@
 // inside Assemble. A handler reads only the bytes that were stored and the two-byte tail
 // after them; a frame too short for the bytes its action needs is dropped.
 
+#include "link/FrameHandler.h"
+
 #include <algorithm>
 #include <limits>
 #include <mutex>
@@ -9,6 +11,7 @@
 
 #include "core/Program.h"
 #include "link/Commands.h"
+#include "link/ConfigFrame.h"
 #include "link/FrameIds.h"
 #include "link/PortControl.h"
 #include "link/SerialLink.h"
@@ -65,113 +68,30 @@ bool ExpandRecord(const SerialLink& link, const Oscilloscope& scope, Sample* des
     return true;
 }
 
-}  // namespace
-
-uint16_t SerialLink::ReceivedLength() const {
-    return std::min(FrameLengthField(RxFrame), StoredCount);
-}
-
-void SerialLink::HandleFrame() {
-    switch (RxFrame[0]) {
-        case FrameIds::GeneratorAck:
-            program_.Window->AddLine("Data write successful");
-            break;
-        case FrameIds::Model4: {
-            const Oscilloscope* shown = program_.ShownScope.load();
-            if (shown != nullptr && shown->DeviceModel == 4) HandleConfigFrame(*this);
-            break;
-        }
-        case FrameIds::CapturedRecord:
-            TakeCapturedRecord(TwoChannelSteps(ReceivedLength()), RecordCh1, RecordCh2);
-            break;
-        case FrameIds::RollPair:
-            TakeRollPair(RxFrame[4], RxFrame[3]);
-            break;
-        case FrameIds::UploadAnswer:
-            HandleUploadAnswer();
-            break;
-        case FrameIds::IdentifyAnswer:
-            HandleIdentification();
-            break;
-        case FrameIds::CouplingChange:
-            HandleCouplingChange();
-            break;
-        case FrameIds::DeviceSettings:
-            HandleDeviceSettings();
-            break;
-        case FrameIds::Disconnect:
-            HandleDisconnect();
-            break;
-        case FrameIds::Diagnostic:
-            HandleDiagnostic();
-            break;
-        default:
-            break;
-    }
-}
-
-void SerialLink::TakeCapturedRecord(size_t steps, ChannelBytes ch1,
-                                    std::optional<ChannelBytes> ch2) {
-    Oscilloscope* live = program_.LiveScope;
+void HandleUploadAnswer(SerialLink& link) {
+    Program& program = link.Prog();
+    Oscilloscope* live = program.LiveScope;
     if (live == nullptr) return;
     {
-        // Readers take the other pair, and none takes a pair while it is written or flipped.
-        std::lock_guard lock(program_.DisplayMutex);
-        if (live->RunState != Running) return;
-        if (!ExpandRecord(*this, *live, live->WritableBuf(1), live->WritableBuf(2), steps, ch1,
-                          ch2)) {
-            return;
-        }
-        live->BufToggle = live->BufToggle ? 0 : 1;
-        if (live->TrigMode == SingleTrigMode) {
-            live->RunState = Stopped;
-            program_.Window->ShowRunState();
-            live->CaptureSnapshot();
-        }
-    }
-    program_.DisplayEvent.Set();
-}
-
-void SerialLink::TakeRollPair(uint8_t ch1Raw, uint8_t ch2Raw) {
-    Oscilloscope* live = program_.LiveScope;
-    if (live == nullptr) return;
-    {
-        std::lock_guard lock(program_.DisplayMutex);
-        if (live->RunState != Running) return;
-        Sample* ch1 = live->ReadableBuf(1);
-        Sample* ch2 = live->ReadableBuf(2);
-        if (ch1 == nullptr || ch2 == nullptr) return;
-        // A record longer than the buffers rolls within them.
-        const size_t n = std::min(
-            {size_t{live->RecLen}, size_t{live->Ch[0].BufRoom}, size_t{live->Ch[1].BufRoom}});
-        if (n < 3) return;
-        RollInPair(ch1, ch2, n, ch1Raw, ch2Raw);
-    }
-    program_.DisplayEvent.Set();
-}
-
-void SerialLink::HandleUploadAnswer() {
-    Oscilloscope* live = program_.LiveScope;
-    if (live == nullptr) return;
-    {
-        std::lock_guard lock(program_.DisplayMutex);
+        std::lock_guard lock(program.DisplayMutex);
         // BufA is written while readers take BufB; the upload shows BufA once it is complete.
-        if (!ExpandRecord(*this, *live, live->Ch[0].BufA, live->Ch[1].BufA,
-                          TwoChannelSteps(ReceivedLength()), RecordCh1, RecordCh2)) {
+        if (!ExpandRecord(link, *live, live->Ch[0].BufA, live->Ch[1].BufA,
+                          TwoChannelSteps(link.ReceivedLength()), RecordCh1, RecordCh2)) {
             return;
         }
         live->BufToggle = 0;
     }
-    program_.CaptureDoneEvent.Set();
+    program.CaptureDoneEvent.Set();
 }
 
-void SerialLink::HandleIdentification() {
-    WindowPort& window = *program_.Window;
-    const uint8_t type = RxFrame[3];
-    const uint8_t model = RxFrame[4];
+void HandleIdentification(SerialLink& link) {
+    Program& program = link.Prog();
+    WindowPort& window = *program.Window;
+    const uint8_t type = link.RxFrame[3];
+    const uint8_t model = link.RxFrame[4];
     window.AddLine("Device detected");
     if (type == 'G') {
-        program_.DeviceType = 'G';
+        program.DeviceType = 'G';
         window.AddLine("Device type: Signal generator");
         if (model == 1) {
             window.AddLine("Device model: WG 540");
@@ -181,8 +101,8 @@ void SerialLink::HandleIdentification() {
             window.SetUnitName("F. Gen");
         }
     } else if (type == 'O') {
-        program_.DeviceType = 'O';
-        if (Oscilloscope* shown = program_.ShownScope.load()) shown->DeviceModel = model;
+        program.DeviceType = 'O';
+        if (Oscilloscope* shown = program.ShownScope.load()) shown->DeviceModel = model;
         window.AddLine("Device type: Oscilloscope");
         switch (model) {
             case 2:
@@ -193,7 +113,7 @@ void SerialLink::HandleIdentification() {
                 window.AddLine("Device model: VS 320");
                 window.SetUnitName("VS320");
                 // A model-3 device takes the panel's settings at once.
-                SendCommand(*this, Model3SettingsId);
+                SendCommand(link, Model3SettingsId);
                 break;
             case 4:
                 // The device follows with its configuration frame.
@@ -209,25 +129,27 @@ void SerialLink::HandleIdentification() {
         window.SetUnitName("N/A");
     }
     // The connect sequence wakes on this and reads DeviceType and DeviceModel.
-    program_.DetectEvent.Set();
+    program.DetectEvent.Set();
 }
 
-void SerialLink::HandleCouplingChange() {
-    Oscilloscope* live = program_.LiveScope;
-    if (live == nullptr || ReadableBytes() <= CouplingChangeLastOffset) return;
+void HandleCouplingChange(SerialLink& link) {
+    Program& program = link.Prog();
+    Oscilloscope* live = program.LiveScope;
+    if (live == nullptr || link.ReadableBytes() <= CouplingChangeLastOffset) return;
     {
-        std::lock_guard lock(program_.DisplayMutex);
-        live->SetCpl(1, RxFrame[7]);
-        live->SetCpl(2, RxFrame[11]);
+        std::lock_guard lock(program.DisplayMutex);
+        live->SetCpl(1, link.RxFrame[7]);
+        live->SetCpl(2, link.RxFrame[11]);
     }
-    program_.Window->RefreshCoupling();
+    program.Window->RefreshCoupling();
 }
 
-void SerialLink::HandleDeviceSettings() {
-    Oscilloscope* live = program_.LiveScope;
-    if (live == nullptr || ReadableBytes() <= DeviceSettingsLastOffset) return;
-    const uint8_t* f = RxFrame;
-    std::lock_guard lock(program_.DisplayMutex);
+void HandleDeviceSettings(SerialLink& link) {
+    Program& program = link.Prog();
+    Oscilloscope* live = program.LiveScope;
+    if (live == nullptr || link.ReadableBytes() <= DeviceSettingsLastOffset) return;
+    const uint8_t* f = link.RxFrame;
+    std::lock_guard lock(program.DisplayMutex);
     // The device counts positions, levels and lengths in raw readings, three samples each.
     live->SetTimebase(static_cast<int16_t>(f[3] + 2));
     live->SetHPos(int32_t{SignedWord(f, 4)} * 3);
@@ -251,19 +173,105 @@ void SerialLink::HandleDeviceSettings() {
     live->Ch[1].Vpos = static_cast<int16_t>(Ch2VposBase - live->Ch[1].Ref);
 }
 
-void SerialLink::HandleDisconnect() {
-    program_.Window->AddLine("Disconnect request received");
+void HandleDisconnect(SerialLink& link) {
+    Program& program = link.Prog();
+    program.Window->AddLine("Disconnect request received");
     // On the I/O thread Close only asks the thread to end once this frame is handled.
-    if (port_ != nullptr) port_->Close();
-    program_.Window->ShowDisconnected();
+    if (link.Port() != nullptr) link.Port()->Close();
+    program.Window->ShowDisconnected();
 }
 
-void SerialLink::HandleDiagnostic() {
+void HandleDiagnostic(SerialLink& link) {
+    Program& program = link.Prog();
     std::string hex;
-    AppendHex(hex, RxFrame[3]);
+    AppendHex(hex, link.RxFrame[3]);
     hex += "-- ";
-    const uint16_t length = ReceivedLength();
-    for (size_t offset = 4; offset + 3 <= length; ++offset) AppendHex(hex, RxFrame[offset]);
-    program_.Window->AddLine("Diag fram received -- ");
-    program_.Window->AppendToLastLine(hex);
+    const uint16_t length = link.ReceivedLength();
+    for (size_t offset = 4; offset + 3 <= length; ++offset) AppendHex(hex, link.RxFrame[offset]);
+    program.Window->AddLine("Diag fram received -- ");
+    program.Window->AppendToLastLine(hex);
+}
+
+}  // namespace
+
+void HandleFrame(SerialLink& link) {
+    Program& program = link.Prog();
+    switch (link.RxFrame[0]) {
+        case FrameIds::GeneratorAck:
+            program.Window->AddLine("Data write successful");
+            break;
+        case FrameIds::Model4: {
+            const Oscilloscope* shown = program.ShownScope.load();
+            if (shown != nullptr && shown->DeviceModel == 4) HandleConfigFrame(link);
+            break;
+        }
+        case FrameIds::CapturedRecord:
+            TakeCapturedRecord(link, TwoChannelSteps(link.ReceivedLength()), RecordCh1, RecordCh2);
+            break;
+        case FrameIds::RollPair:
+            TakeRollPair(link, link.RxFrame[4], link.RxFrame[3]);
+            break;
+        case FrameIds::UploadAnswer:
+            HandleUploadAnswer(link);
+            break;
+        case FrameIds::IdentifyAnswer:
+            HandleIdentification(link);
+            break;
+        case FrameIds::CouplingChange:
+            HandleCouplingChange(link);
+            break;
+        case FrameIds::DeviceSettings:
+            HandleDeviceSettings(link);
+            break;
+        case FrameIds::Disconnect:
+            HandleDisconnect(link);
+            break;
+        case FrameIds::Diagnostic:
+            HandleDiagnostic(link);
+            break;
+        default:
+            break;
+    }
+}
+
+void TakeCapturedRecord(SerialLink& link, size_t steps, ChannelBytes ch1,
+                        std::optional<ChannelBytes> ch2) {
+    Program& program = link.Prog();
+    Oscilloscope* live = program.LiveScope;
+    if (live == nullptr) return;
+    {
+        // Readers take the other pair, and none takes a pair while it is written or flipped.
+        std::lock_guard lock(program.DisplayMutex);
+        if (live->RunState != Running) return;
+        if (!ExpandRecord(link, *live, live->WritableBuf(1), live->WritableBuf(2), steps, ch1,
+                          ch2)) {
+            return;
+        }
+        live->BufToggle = live->BufToggle ? 0 : 1;
+        if (live->TrigMode == SingleTrigMode) {
+            live->RunState = Stopped;
+            program.Window->ShowRunState();
+            live->CaptureSnapshot();
+        }
+    }
+    program.DisplayEvent.Set();
+}
+
+void TakeRollPair(SerialLink& link, uint8_t ch1Raw, uint8_t ch2Raw) {
+    Program& program = link.Prog();
+    Oscilloscope* live = program.LiveScope;
+    if (live == nullptr) return;
+    {
+        std::lock_guard lock(program.DisplayMutex);
+        if (live->RunState != Running) return;
+        Sample* ch1 = live->ReadableBuf(1);
+        Sample* ch2 = live->ReadableBuf(2);
+        if (ch1 == nullptr || ch2 == nullptr) return;
+        // A record longer than the buffers rolls within them.
+        const size_t n = std::min(
+            {size_t{live->RecLen}, size_t{live->Ch[0].BufRoom}, size_t{live->Ch[1].BufRoom}});
+        if (n < 3) return;
+        RollInPair(ch1, ch2, n, ch1Raw, ch2Raw);
+    }
+    program.DisplayEvent.Set();
 }

@@ -1,9 +1,11 @@
 #include "link/SerialLink.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
 #include "core/Program.h"
+#include "link/FrameHandler.h"
 #include "link/PortControl.h"
 #include "link/WireFormat.h"
 
@@ -22,12 +24,16 @@ void SerialLink::Reset() {
     ToIdle();
 }
 
+uint16_t SerialLink::ReceivedLength() const {
+    return std::min(FrameLengthField(RxFrame), StoredCount);
+}
+
 void SerialLink::Assemble() {
     // Bytes are taken in blocks (fewer handshakes with the producer) but assembled one by one.
     uint8_t block[256];
     while (const size_t count = RxQueue.Get(block, sizeof block)) {
         for (size_t i = 0; i < count; ++i) {
-            if (Take(block[i])) HandleFrame();
+            if (Take(block[i])) HandleFrame(*this);
         }
     }
 }

@@ -6,11 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
-#include <optional>
 
 #include "link/ByteQueue.h"
 #include "link/FrameAssembler.h"
-#include "link/SampleExpansion.h"
 
 struct Program;
 class PortControl;
@@ -36,7 +34,7 @@ public:
     // Empties both queues and returns the assembler to Idle. Only while the I/O thread is not
     // running.
     void Reset();
-    // Runs every byte of RxQueue through the frame assembler; calls HandleFrame per frame.
+    // Runs every byte of RxQueue through the frame assembler; hands each frame to HandleFrame.
     // I/O thread only.
     void Assemble();
 
@@ -48,23 +46,10 @@ public:
     // has the engine write TxQueue out first.
     int SendFrame(const uint8_t* frame, uint16_t n);
 
-    // Acts on the frame in RxFrame. I/O thread only.
-    void HandleFrame();
-
     // The frame in RxFrame as far as it was received: Length, but no more than was stored.
     uint16_t ReceivedLength() const;
     // Bytes of RxFrame a handler may read: the stored ones and the tail.
     size_t ReadableBytes() const { return size_t{StoredCount} + RxFrameTail; }
-
-    // Data frames, shared with the model-4 data sub-commands. Both take LiveScope only while
-    // it is Running and do nothing otherwise; both signal DisplayEvent when they wrote.
-    // A captured record of `steps` steps per channel (cut to fit the frame and the buffers;
-    // nothing when no step fits) into the pair readers do not take; then BufToggle flips,
-    // and in SINGLE trigger mode the scope stops and takes its snapshot. Without ch2 only
-    // channel 1 is written.
-    void TakeCapturedRecord(size_t steps, ChannelBytes ch1, std::optional<ChannelBytes> ch2);
-    // One roll pair, appended to the end of the readable pair's record.
-    void TakeRollPair(uint8_t ch1Raw, uint8_t ch2Raw);
 
     ByteQueue RxQueue{LinkQueueCapacity};
     ByteQueue TxQueue{LinkQueueCapacity};
@@ -77,13 +62,6 @@ public:
     uint8_t TxFrame[TxFrameSize] = {};
 
 private:
-    void HandleIdentification();
-    void HandleDeviceSettings();
-    void HandleCouplingChange();
-    void HandleDiagnostic();
-    void HandleDisconnect();
-    void HandleUploadAnswer();
-
     bool PortOpen() const;
     void QueueWireForm(const uint8_t* frame, uint16_t n);
     int SendFromIoThread(const uint8_t* frame, uint16_t n, size_t wireSize);
