@@ -171,8 +171,8 @@ bool WaveformReader::ReadHeaderValues(Oscilloscope& scope, int requiredFields) {
     for (int i = 0; i < HeaderValueCount; ++i)
         if (!Number(i, values[i])) return false;
 
-    // Each value is kept with the width of its field.
-    scope.ChnNum = static_cast<int16_t>(values[0]);
+    // Each value is kept with the width of its field; the channel count is unsigned.
+    scope.ChnNum = static_cast<int16_t>(std::min<uint16_t>(static_cast<uint16_t>(values[0]), 2));
     scope.RecLen = static_cast<uint32_t>(values[1]);
     scope.ChnCfg = static_cast<uint16_t>(values[2]);
     scope.SampleRate = static_cast<uint32_t>(values[3]);
@@ -186,14 +186,17 @@ bool WaveformReader::ReadHeaderValues(Oscilloscope& scope, int requiredFields) {
     scope.TrigPos = static_cast<int16_t>(values[11]);
     scope.TrigSen = static_cast<int16_t>(values[12]);
     scope.TBcopy = static_cast<int16_t>(values[13]);
-    if (scope.ChnNum > 2) scope.ChnNum = 2;
 
     // A record never longer than the live scope's buffers, so the sample buffers stay small.
     if (!InRange(scope.RecLen, {1, LiveBufferCapacity}, "RecLen")) return false;
     for (const CheckedHeaderValue& checked : CheckedHeaderValues)
         if (!InRange(scope.*checked.Field, checked.Range, checked.Key)) return false;
-    // The first sample shown is brought within the record, as the HPos setter does.
-    scope.SetHPos(hpos);
+    // A record no wider than the plot is drawn round its ring from HPos as stored; a longer one,
+    // or an HPos outside the record, is brought within the record as the HPos setter does.
+    if (scope.RecLen <= static_cast<uint32_t>(PlotWidthSamples) && hpos < scope.RecLen)
+        scope.HPos = hpos;
+    else
+        scope.SetHPos(hpos);
     return true;
 }
 

@@ -276,6 +276,24 @@ TEST(WaveformFile, ChannelCountAboveTwoMeansTwoAndOneTakesTheFirstColumnOnly) {
     EXPECT_EQ(two.Scope->ChnNum, 2);
     EXPECT_EQ(two.Scope->Ch[1].BufA[1], 387);
 
+    // The count is an unsigned 16-bit field: values past the signed range are above 2 as well.
+    for (const char* count : {"32768", "65535"}) {
+        std::vector<std::string> wide = GoodLines();
+        Set(wide, 4, std::string(count) + ",3,3,1000000,8,21,0,1,0,45,0,50,4,21");
+        const Load load = LoadText(Join(wide));
+        ASSERT_TRUE(load.Scope) << count;
+        const Oscilloscope& s = *load.Scope;
+        EXPECT_EQ(s.ChnNum, 2) << count;
+        EXPECT_EQ(s.Ch[0].Vsen, 7) << count;
+        EXPECT_EQ(s.Ch[1].Vpos, -30) << count;
+        EXPECT_EQ(std::vector<Sample>(s.Ch[0].DispBuf, s.Ch[0].DispBuf + 3),
+                  (std::vector<Sample>{386, 388, -390}))
+            << count;
+        EXPECT_EQ(std::vector<Sample>(s.Ch[1].DispBuf, s.Ch[1].DispBuf + 3),
+                  (std::vector<Sample>{384, 387, 32767}))
+            << count;
+    }
+
     std::vector<std::string> one = GoodLines();
     Set(one, 4, "1,3,1,1000000,8,21,0,1,0,45,0,50,4,21");
     for (int n = 5; n <= 11; ++n) one[n - 1] = one[n - 1].substr(0, one[n - 1].find(','));
@@ -298,12 +316,15 @@ TEST(WaveformFile, ChannelCountAboveTwoMeansTwoAndOneTakesTheFirstColumnOnly) {
               std::vector<Sample>(3, fresh.Ch[1].Ref));
 }
 
-TEST(WaveformFile, HPosIsBroughtWithinTheRecord) {
+// A record no wider than the plot keeps an HPos inside it (the plot wraps round the record);
+// otherwise HPos is brought within the record.
+TEST(WaveformFile, HPosIsKeptInsideAShortRecordAndBroughtWithinALongerOne) {
     struct Case {
         int RecLen, HPos, Expected;
     };
-    for (const Case& c :
-         {Case{3, 2, 0}, Case{750, 5000, 89}, Case{750, 65535, 89}, Case{750, 40, 40}}) {
+    for (const Case& c : {Case{3, 2, 2}, Case{3, 3, 0}, Case{661, 660, 660}, Case{661, 661, 0},
+                          Case{661, 65535, 0}, Case{662, 1, 1}, Case{662, 2, 1},
+                          Case{750, 5000, 89}, Case{750, 65535, 89}, Case{750, 40, 40}}) {
         std::vector<std::string> lines = GoodLines();
         Set(lines, 4,
             "2," + std::to_string(c.RecLen) + ",3,1000000,8,21," + std::to_string(c.HPos) +
