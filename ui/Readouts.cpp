@@ -133,7 +133,8 @@ void TOrdelscope::RefreshHPos() {
         hposBarWidth_ = width;
         HPosBar->resize(width, 9);
     }
-    if (scope.RecLen >= PlotWidthSamples && scope.HPos + uint32_t{PlotWidthSamples} > scope.RecLen)
+    // A record no wider than the plot is drawn round its ring from any HPos inside it.
+    if (scope.RecLen > PlotWidthSamples && scope.HPos + uint32_t{PlotWidthSamples} > scope.RecLen)
         scope.SetHPos(static_cast<int32_t>(scope.RecLen - PlotWidthSamples));
     HPosBar->move(HPosBarLeft(scope.HPos, scope.RecLen), HPosBar->y());
     HPosBar->setPixmap(HPosBarBitmap);

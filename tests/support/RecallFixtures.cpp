@@ -59,13 +59,13 @@ std::unique_ptr<Oscilloscope> MakeLiveScope(Program& program, uint32_t recLen) {
 }
 
 void WriteWaveform(const std::string& path, const std::vector<Sample>& ch1,
-                   const std::vector<Sample>& ch2) {
+                   const std::vector<Sample>& ch2, uint16_t hpos) {
     if (ch1.size() != ch2.size() || ch1.empty()) throw std::invalid_argument("channel lengths");
     Oscilloscope scope(LiveBufferCapacity);
     const auto count = static_cast<uint32_t>(ch1.size());
     if (!scope.AllocateBuffers(count + 1, false)) throw std::runtime_error("no memory");
     scope.RecLen = count;
-    scope.SetHPos(0);
+    scope.HPos = hpos;
     std::copy(ch1.begin(), ch1.end(), scope.Ch[0].BufA);
     std::copy(ch2.begin(), ch2.end(), scope.Ch[1].BufA);
     scope.BufToggle = 1;

@@ -62,9 +62,9 @@ public:
 std::unique_ptr<Oscilloscope> MakeLiveScope(Program& program, uint32_t recLen = 750);
 
 // Writes a waveform file with the program's writer: the two channels' samples (of equal
-// length) and otherwise the settings of a new scope.
+// length), `hpos` as the first sample shown and otherwise the settings of a new scope.
 void WriteWaveform(const std::string& path, const std::vector<Sample>& ch1,
-                   const std::vector<Sample>& ch2);
+                   const std::vector<Sample>& ch2, uint16_t hpos = 0);
 // `count` samples: first, first + step, first + 2 step, ...
 std::vector<Sample> Ramp(size_t count, int first, int step = 1);
 // The first `count` samples of a buffer.

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -176,6 +177,23 @@ private slots:
         QVERIFY(ReadWholeFile(named.toStdString()).find(",-77,\r\n") != std::string::npos);
         w.started->FileSaveAs1->trigger();
         QCOMPARE(w.dialogs.last(), "Save as in " + QString::fromStdString(w.started.folder.Path()));
+    }
+
+    // A record no wider than the plot is shown from its stored HPos, wrapping round the record.
+    void aShortRecordIsShownFromItsStoredHPos() {
+        RecallWindow w;
+        for (const int recLen : {300, 661}) {
+            const QString path = QString::fromStdString(
+                w.started.folder.File("short" + std::to_string(recLen) + ".csv"));
+            const uint16_t hpos = static_cast<uint16_t>(recLen - 40);
+            WriteWaveform(path.toStdString(), Ramp(recLen, 0), Ramp(recLen, 0), hpos);
+            w.started->FileClose->trigger();  // the previous recall, if any
+            w.OpenWithRecallButton(path);
+
+            QCOMPARE(w.Shown(), w.ScopeIn(0));
+            QCOMPARE(w.Shown()->HPos, hpos);
+            QCOMPARE(w.started->edHPosReadout->text(), QString::number(hpos));
+        }
     }
 
     void closeShowsTheLiveRecordStoppedAndDisplayCaptureLeavesTheRecallOpen() {
