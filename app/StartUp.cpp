@@ -26,33 +26,48 @@ void FillDemonstrationWaveform(Sample* ch1, Sample* ch2, uint32_t count) {
     }
 }
 
-std::unique_ptr<Oscilloscope> CreateLiveScope(WindowPort& window) {
+namespace {
+
+// The six buffers of the live scope in the order they are allocated, each with the text shown
+// when it is missing; the display copies report with the texts of buffer A.
+struct LiveBuffer {
+    int Channel;
+    Sample* ChannelState::*Buffer;
+    const char* MissingText;
+};
+constexpr LiveBuffer LiveBuffers[] = {
+    {0, &ChannelState::BufA, "Channel 1 buffer A allocation failed"},
+    {1, &ChannelState::BufA, "Channel 2 buffer A allocation failed"},
+    {0, &ChannelState::BufB, "Channel 1 buffer B allocation failed"},
+    {1, &ChannelState::BufB, "Channel 2 buffer B allocation failed"},
+    {0, &ChannelState::DispBuf, "Channel 1 buffer A allocation failed"},
+    {1, &ChannelState::DispBuf, "Channel 2 buffer A allocation failed"},
+};
+
+}  // namespace
+
+Sample* NewSamples(uint32_t room) {
+    return new (std::nothrow) Sample[room]();
+}
+
+std::unique_ptr<Oscilloscope> CreateLiveScope(WindowPort& window, const SampleAllocator& allocate) {
     std::unique_ptr<Oscilloscope> live(new (std::nothrow) Oscilloscope(LiveBufferCapacity));
     if (!live) {
         window.ShowMessage("Create Oscilloscope object failed");
         return nullptr;
     }
     live->Window = &window;
-    live->AllocateBuffers(LiveBufferCapacity, true);
+    // Every reader of a buffer checks it is there, so a missing one takes nothing from the rest.
+    for (const LiveBuffer& each : LiveBuffers)
+        live->Ch[each.Channel].*each.Buffer = allocate(LiveBufferCapacity);
+    for (ChannelState& channel : live->Ch) channel.BufRoom = LiveBufferCapacity;
     ReportMissingBuffers(*live, window);
     return live;
 }
 
 void ReportMissingBuffers(const Oscilloscope& scope, WindowPort& window) {
-    // The display copies report with the texts of buffer A.
-    const struct {
-        const Sample* buffer;
-        const char* text;
-    } buffers[] = {
-        {scope.Ch[0].BufA, "Channel 1 buffer A allocation failed"},
-        {scope.Ch[1].BufA, "Channel 2 buffer A allocation failed"},
-        {scope.Ch[0].BufB, "Channel 1 buffer B allocation failed"},
-        {scope.Ch[1].BufB, "Channel 2 buffer B allocation failed"},
-        {scope.Ch[0].DispBuf, "Channel 1 buffer A allocation failed"},
-        {scope.Ch[1].DispBuf, "Channel 2 buffer A allocation failed"},
-    };
-    for (const auto& each : buffers)
-        if (each.buffer == nullptr) window.ShowMessage(each.text);
+    for (const LiveBuffer& each : LiveBuffers)
+        if (scope.Ch[each.Channel].*each.Buffer == nullptr) window.ShowMessage(each.MissingText);
 }
 
 void PrepareLiveScope(Program& program, Oscilloscope& live, const std::string& settingsFolder) {

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -19,11 +20,17 @@ class WindowPort;
 // 2 a sine of 60 units around 384 with a period of 100 samples. Null buffers are left alone.
 void FillDemonstrationWaveform(Sample* ch1, Sample* ch2, uint32_t count);
 
-// The live scope with room for LiveBufferCapacity samples in each of its six buffers; it asks
-// `window` to show its group boxes and messages. Each buffer that could not be had is reported
-// with its message box and start-up goes on without it. When the scope itself cannot be made,
-// "Create Oscilloscope object failed" is shown and the result is null.
-std::unique_ptr<Oscilloscope> CreateLiveScope(WindowPort& window);
+// `room` samples, zeroed, or null when they cannot be had; freed with delete[].
+using SampleAllocator = std::function<Sample*(uint32_t room)>;
+Sample* NewSamples(uint32_t room);
+
+// The live scope with room for LiveBufferCapacity samples in each of its six buffers, each
+// allocated on its own with `allocate`; it asks `window` to show its group boxes and messages.
+// Each buffer that could not be had is reported with its message box and start-up goes on
+// without it, keeping the others. When the scope itself cannot be made, "Create Oscilloscope
+// object failed" is shown and the result is null.
+std::unique_ptr<Oscilloscope> CreateLiveScope(WindowPort& window,
+                                              const SampleAllocator& allocate = NewSamples);
 
 // One message box for every buffer of `scope` that is missing, in the order they are allocated.
 void ReportMissingBuffers(const Oscilloscope& scope, WindowPort& window);

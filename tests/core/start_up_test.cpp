@@ -85,6 +85,64 @@ TEST(LiveScopeCreation, EveryMissingBufferIsReportedInAllocationOrder) {
                             WindowCall{"ShowMessage", "Channel 2 buffer A allocation failed"}));
 }
 
+// Start-up where the allocations numbered in `failing` (0 to 5, in allocation order) fail: only
+// those buffers are reported and missing, the others are kept, and the demonstration still
+// reaches every channel that has its buffers.
+TEST(LiveScopeCreation, OnlyTheBuffersThatFailAreReportedAndMissing) {
+    struct Case {
+        std::vector<int> failing;
+        std::vector<std::string> messages;
+    };
+    const Case cases[] = {
+        {{1}, {"Channel 2 buffer A allocation failed"}},
+        {{2, 5}, {"Channel 1 buffer B allocation failed", "Channel 2 buffer A allocation failed"}},
+        {{0, 2, 4},
+         {"Channel 1 buffer A allocation failed", "Channel 1 buffer B allocation failed",
+          "Channel 1 buffer A allocation failed"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.failing));
+        int call = 0;
+        const SampleAllocator allocate = [&](uint32_t room) -> Sample* {
+            const bool fails = std::count(c.failing.begin(), c.failing.end(), call++) > 0;
+            return fails ? nullptr : NewSamples(room);
+        };
+        RecordingWindow window;
+        std::unique_ptr<Oscilloscope> live = CreateLiveScope(window, allocate);
+        ASSERT_NE(live, nullptr);
+        EXPECT_EQ(call, 6);
+
+        std::vector<std::string> shown;
+        for (const WindowCall& message : window.CallsOf("ShowMessage"))
+            shown.push_back(message.Text);
+        EXPECT_EQ(shown, c.messages);
+        const Sample* const buffers[] = {live->Ch[0].BufA,    live->Ch[1].BufA,
+                                         live->Ch[0].BufB,    live->Ch[1].BufB,
+                                         live->Ch[0].DispBuf, live->Ch[1].DispBuf};
+        for (int i = 0; i < 6; ++i) {
+            const bool failed = std::count(c.failing.begin(), c.failing.end(), i) > 0;
+            EXPECT_EQ(buffers[i] == nullptr, failed) << "buffer " << i;
+        }
+
+        Program program;
+        program.Window = &window;
+        program.LiveScope = live.get();
+        TempFolder folder;
+        PrepareLiveScope(program, *live, folder.Path());
+        std::vector<Sample> ch1(LiveBufferCapacity), ch2(LiveBufferCapacity);
+        FillDemonstrationWaveform(ch1.data(), ch2.data(), LiveBufferCapacity);
+        const std::vector<Sample>* demonstration[] = {&ch1, &ch2};
+        for (int ch = 0; ch < 2; ++ch) {
+            const ChannelState& channel = live->Ch[ch];
+            if (!channel.BufA || !channel.DispBuf) continue;
+            EXPECT_EQ(std::vector<Sample>(channel.DispBuf, channel.DispBuf + live->RecLen),
+                      std::vector<Sample>(demonstration[ch]->begin(),
+                                          demonstration[ch]->begin() + live->RecLen))
+                << "channel " << ch + 1;
+        }
+    }
+}
+
 class StartUpTest : public ::testing::Test {
 protected:
     StartUpTest() {
