@@ -56,6 +56,17 @@ void SyncFolder(const std::string& folder) {
     close(fd);
 }
 
+// Where no temporary file can be made beside it (a folder that may not be written, a name too
+// long for another suffix), the file is rewritten where it stands, as a plain save would, and
+// still flushed to the disk.
+FileWriteResult WriteInPlace(const std::string& target, std::string_view content) {
+    const int fd = open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return FileWriteResult::CannotCreate;
+    bool ok = WriteAll(fd, content) && fsync(fd) == 0;
+    if (close(fd) != 0) ok = false;
+    return ok ? FileWriteResult::Written : FileWriteResult::CannotWrite;
+}
+
 }  // namespace
 
 FileWriteResult SafeFileWrite(const std::string& path, std::string_view content) {
@@ -70,7 +81,7 @@ FileWriteResult SafeFileWrite(const std::string& path, std::string_view content)
 
     std::string tempPath;
     const int fd = CreateTemporary(target, tempPath);
-    if (fd < 0) return FileWriteResult::CannotCreate;
+    if (fd < 0) return WriteInPlace(target, content);
 
     bool ok = WriteAll(fd, content);
     if (ok && exists) ok = fchmod(fd, old.st_mode & 07777) == 0;

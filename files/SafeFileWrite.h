@@ -1,7 +1,9 @@
 #pragma once
 // Replaces a file's content without ever leaving it half written: the new content goes to a
 // temporary file in the same folder, is flushed to the disk and then renamed over the old file.
-// When anything fails, the old file stays whole and the temporary file is removed.
+// When anything fails, the old file stays whole and the temporary file is removed. Where no
+// temporary file can be made (a folder that may not be written), the file is rewritten in place
+// and flushed instead, so that a file that may be written can always be saved.
 
 #include <string>
 #include <string_view>
@@ -9,7 +11,8 @@
 enum class FileWriteResult {
     Written,
     CannotCreate,  // the file (or its temporary) could not be created, or may not be replaced
-    CannotWrite,   // writing, flushing or replacing failed; the old file is unchanged
+    CannotWrite,   // writing, flushing or replacing failed; the old file is unchanged unless it
+                   // was being rewritten in place
 };
 
 FileWriteResult SafeFileWrite(const std::string& path, std::string_view content);
