@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QMetaObject>
 #include <QStringList>
+#include <algorithm>
+#include <utility>
 
 #include "display/Raster.h"
 #include "ui/OrdelscopeMain.h"
@@ -16,11 +18,50 @@ QString FromCore(const std::string& text) {
 
 QtWindowPort::QtWindowPort(TOrdelscope& window) : window_(window) {}
 
-// Posted events of one receiver are delivered in the order they were posted, whatever thread
-// posted them; a receiver that is gone drops them.
-template <class Call>
-void QtWindowPort::Post(Call&& call) {
-    QMetaObject::invokeMethod(&window_, std::forward<Call>(call), Qt::QueuedConnection);
+// The calls wait in one queue that posted runs work off on the UI thread; a receiver that is
+// gone drops the runs. A message box's call returns only once the box is closed; while it is
+// open its caller's later calls are held, and a run posted meanwhile (the box's own event loop
+// carries it out) takes only the calls of other threads.
+void QtWindowPort::Post(std::function<void()> call) {
+    Post(QueuedCall{std::this_thread::get_id(), std::move(call)});
+}
+
+void QtWindowPort::Post(QueuedCall call) {
+    bool postRun = false;
+    {
+        std::lock_guard lock(callsMutex_);
+        calls_.push_back(std::move(call));
+        postRun = !std::exchange(runPosted_, true);
+    }
+    if (postRun)
+        QMetaObject::invokeMethod(
+            &window_, [this] { RunQueuedCalls(); }, Qt::QueuedConnection);
+}
+
+std::optional<QtWindowPort::QueuedCall> QtWindowPort::TakeNextCall() {
+    std::lock_guard lock(callsMutex_);
+    const auto next = std::find_if(calls_.begin(), calls_.end(), [this](const QueuedCall& call) {
+        return std::find(heldCallers_.begin(), heldCallers_.end(), call.Caller) ==
+               heldCallers_.end();
+    });
+    if (next == calls_.end()) return std::nullopt;
+    QueuedCall call = std::move(*next);
+    calls_.erase(next);
+    if (call.OpensMessageBox) heldCallers_.push_back(call.Caller);
+    return call;
+}
+
+void QtWindowPort::RunQueuedCalls() {
+    {
+        std::lock_guard lock(callsMutex_);
+        runPosted_ = false;
+    }
+    while (std::optional<QueuedCall> call = TakeNextCall()) {
+        call->Run();
+        if (!call->OpensMessageBox) continue;
+        std::lock_guard lock(callsMutex_);
+        heldCallers_.erase(std::find(heldCallers_.begin(), heldCallers_.end(), call->Caller));
+    }
 }
 
 void QtWindowPort::AddLine(const std::string& text) {
@@ -32,7 +73,9 @@ void QtWindowPort::AppendToLastLine(const std::string& text) {
 }
 
 void QtWindowPort::ShowMessage(const std::string& text) {
-    Post([&window = window_, message = FromCore(text)] { window.ShowMessage(message); });
+    Post(QueuedCall{std::this_thread::get_id(),
+                    [&window = window_, message = FromCore(text)] { window.ShowMessage(message); },
+                    true});
 }
 
 void QtWindowPort::SetUnitName(const std::string& caption) {

@@ -1,13 +1,20 @@
 #pragma once
 // The core's way into the main window. Calls may come from any thread: each one is queued to the
-// UI thread in the order of the calls and carried out there, and the caller never waits. The
-// marker edges that the renderer reads on other threads are kept in atomics that the window
-// updates whenever it moves those markers.
+// UI thread in the order of the calls and carried out there, and the caller never waits. A
+// message box holds back the calls that its own thread queued after it until the user has
+// closed it, as if that caller had waited for the OK; other threads' calls go on meanwhile. The
+// marker edges that the renderer reads on other threads are
+// kept in atomics that the window updates whenever it moves those markers.
 
 #include <QString>
 #include <atomic>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
 
 #include "core/WindowPort.h"
 
@@ -41,11 +48,24 @@ public:
     void NoteTrigPointLeft(int left);
 
 private:
-    template <class Call>
-    void Post(Call&& call);
+    void Post(std::function<void()> call);
+    void RunQueuedCalls();
     void ShowNewestPlot();
 
     TOrdelscope& window_;
+
+    struct QueuedCall {
+        std::thread::id Caller;
+        std::function<void()> Run;
+        bool OpensMessageBox = false;
+    };
+    void Post(QueuedCall call);
+    std::optional<QueuedCall> TakeNextCall();
+
+    std::mutex callsMutex_;  // guards the three below
+    std::deque<QueuedCall> calls_;
+    std::vector<std::thread::id> heldCallers_;  // threads whose message box is open
+    bool runPosted_ = false;                    // a run waits in the UI thread's event queue
     std::atomic<int> trigLvlTop_[2] = {120, 120};
     std::atomic<int> trigPointLeft_{379};
 

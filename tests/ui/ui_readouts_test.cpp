@@ -246,6 +246,28 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(started->messages, QStringList("Load waveform failed"));
     }
+
+    // A message box holds back what its own thread queued after it until it is closed; the
+    // calls of other threads go on meanwhile, as they do beside a modal box.
+    void aMessageBoxHoldsBackOnlyTheLaterCallsOfItsOwnThread() {
+        QStringList linesWhileOpen;
+        started->window->MessageBox = [&](const QString& text) {
+            started->messages << text;
+            std::thread ioThread([&] { Window().Port->AddLine("from the I/O thread"); });
+            ioThread.join();
+            QCoreApplication::processEvents();  // the box's own event loop
+            linesWhileOpen = Window().Memo1->toPlainText().split('\n');
+        };
+        Window().Port->AddLine("before the box");
+        Window().Port->ShowMessage("Bad line found");
+        Window().Port->AddLine("after the box");
+        QCoreApplication::processEvents();
+
+        QCOMPARE(started->messages, QStringList("Bad line found"));
+        QCOMPARE(linesWhileOpen.mid(linesWhileOpen.size() - 2),
+                 QStringList({"before the box", "from the I/O thread"}));
+        QCOMPARE(Window().Memo1->toPlainText().split('\n').last(), QString("after the box"));
+    }
 };
 
 QTEST_MAIN(UiReadoutsTest)

@@ -142,8 +142,17 @@ private slots:
         const QString bad = QString::fromStdString(w.started.folder.File("bad.csv"));
         WriteWholeFile(bad.toStdString(), "OLWF,Waveform,d,t,m,k\r\n14,30,30\r\nkeys\r\nx\r\n");
 
+        // The box runs the window's events while it is open, as a modal box does; the failure
+        // line follows the user's OK.
+        QStringList lastLineWhileOpen;
+        w.started->MessageBox = [&](const QString& text) {
+            w.started.messages << text;
+            QCoreApplication::processEvents();
+            lastLineWhileOpen << MemoLines(*w.started).last();
+        };
         w.OpenWithRecallButton(bad);
         QCOMPARE(w.started.messages, QStringList("Bad line found"));
+        QCOMPARE(lastLineWhileOpen, QStringList("Bad line: 4"));
         QCOMPARE(MemoLines(*w.started).last(), QString("Load waveform failed"));
         QCOMPARE(w.Button(1)->text(), QString("N/A"));
         QVERIFY(!w.Button(1)->isEnabled());
