@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -177,6 +178,50 @@ private slots:
         QCOMPARE(shown.TrigSenMax, defaults.TrigSenMax);
         QCOMPARE(shown.RecLenMax, defaults.RecLenMax);
         QCOMPARE(shown.RecLenMin, defaults.RecLenMin);
+    }
+
+    void model4ConfigurationInTheWindow_data() {
+        QTest::addColumn<int>("channelCode");
+        QTest::addColumn<bool>("ch2Enabled");
+        // The device's capability bits: channel 1's controls always, channel 2's only when it
+        // sends both channels.
+        QTest::newRow("one channel") << 1 << false;
+        QTest::newRow("two channels") << 2 << true;
+    }
+
+    void model4ConfigurationInTheWindow() {
+        QFETCH(int, channelCode);
+        QFETCH(bool, ch2Enabled);
+        Bench bench(DeviceKind::Model4, FaultMode::None, [&](ordelsim::SimulatorOptions& options) {
+            options.Model4ChannelCode = static_cast<uint8_t>(channelCode);
+            options.Model4PollInterval = std::chrono::hours(1);  // no polls to answer
+        });
+        TOrdelscope& window = bench.window();
+        const QStringList lengths{"768", "1536", "3072"};
+
+        bench.Click(window.btnConnect);
+        QTRY_VERIFY_WITH_TIMEOUT(MemoLines(window).contains("Configuration successful"), Patience);
+        QTRY_COMPARE_WITH_TIMEOUT(window.cbRecordLength->count(), int(lengths.size()), Patience);
+        QTest::qWait(200);  // a frame the combo box would send comes in meanwhile
+        QStringList items;
+        for (int i = 0; i < window.cbRecordLength->count(); ++i)
+            items << window.cbRecordLength->itemText(i);
+        QCOMPARE(items, lengths);
+        QCOMPARE(window.cbRecordLength->currentIndex(), 0);
+        QCOMPARE(window.cbRecordLength->currentText(), QString("768"));
+        QVERIFY(window.Ch1->isEnabled());
+        QCOMPARE(window.Ch2->isEnabled(), ch2Enabled);
+        QCOMPARE(bench.live().RecLen, 768u);
+        // The configuration answers with the settings once: selecting the first length sends
+        // nothing more.
+        QCOMPARE(QString::fromStdString(bench.Written()).count("00 FE C0 1E 00 22"), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(bench.device->Stats().FramesReceived[0xC0], uint64_t(1),
+                                  Patience);
+
+        bench.Click(window.btnConnect);
+        QTRY_VERIFY_WITH_TIMEOUT(DisconnectedState(window), Patience);
+        QVERIFY(window.Ch1->isEnabled());
+        QVERIFY(window.Ch2->isEnabled());
     }
 
     void silentDeviceIsRetriedThenGivenUp() {
