@@ -1,9 +1,11 @@
 #include "app/Connection.h"
 
+#include <cerrno>
 #include <thread>
 
 #include "core/Program.h"
 #include "link/Commands.h"
+#include "link/PortAccess.h"
 #include "link/PortControl.h"
 #include "link/SerialEngine.h"
 #include "link/SerialLink.h"
@@ -20,6 +22,12 @@ bool Identify(Program& program, SerialLink& link, const LogLine& log, const std:
     return program.DetectEvent.Wait(detectWait);
 }
 
+// "<port> open FAILED !", and for a port the user may not open, what to do about it.
+void LogOpenFailure(const Tserial_event& engine, const std::string& portName, const LogLine& log) {
+    log(portName + " open FAILED !");
+    if (engine.OpenError() == EACCES) log(PermissionHint(portName, CurrentUserName()));
+}
+
 }  // namespace
 
 ConnectResult ConnectDevice(Program& program, SerialLink& link,
@@ -30,7 +38,7 @@ ConnectResult ConnectDevice(Program& program, SerialLink& link,
     log("\n--- Opening " + portName + " with baudrate " + std::to_string(program.BaudRate.load()) +
         " bps");
     if (engine->Open(portName) != Tserial_event::OpenOk) {
-        log(portName + " open FAILED !");
+        LogOpenFailure(*engine, portName, log);
         return ConnectResult::OpenFailed;
     }
     log(portName + " open successful");
@@ -41,7 +49,7 @@ ConnectResult ConnectDevice(Program& program, SerialLink& link,
     engine.reset();
     engine = makeEngine();
     if (engine->Open(portName) != Tserial_event::OpenOk) {
-        log(portName + " open FAILED !");
+        LogOpenFailure(*engine, portName, log);
         return ConnectResult::OpenFailed;
     }
     if (Identify(program, link, log, "Re-trying ...", detectWait)) return ConnectResult::Detected;

@@ -93,6 +93,7 @@ int Tserial_event::Open(const std::string& portName) {
 
     int result = OpenOk;
     int fd = -1;
+    openError_.store(0);
     if (portName.empty()) {
         result = NoPortName;
     } else {
@@ -101,6 +102,7 @@ int Tserial_event::Open(const std::string& portName) {
             portName_ = portName;
         }
         fd = open(portName.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) openError_.store(errno);
         if (fd >= 0 && !isatty(fd)) {
             close(fd);
             fd = -1;

@@ -62,6 +62,10 @@ public:
     // Stops the I/O thread and waits for it, except on the I/O thread itself.
     void Close() override;
 
+    // The system's error number when the last Open could not open the device (EACCES: the user
+    // may not use it); 0 when it opened or failed for another reason.
+    int OpenError() const { return openError_.load(); }
+
     bool Running() const { return running_.load(); }
     bool WritePending() const { return writePendingFlag_.load(); }
     std::string PortName() const;
@@ -91,6 +95,7 @@ private:
     std::atomic<std::thread::id> ioThreadId_{};
     std::thread thread_;
     std::atomic<int64_t> cpuNs_{0};
+    std::atomic<int> openError_{0};
 
     mutable std::mutex settingsMutex_;
     std::string portName_;

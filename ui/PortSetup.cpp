@@ -1,11 +1,16 @@
 #include "ui/PortSetup.h"
 
 #include <QComboBox>
+#include <QFileSystemWatcher>
 #include <QLabel>
 #include <QPushButton>
 
+#include <algorithm>
+#include <filesystem>
+
 #include "core/IntegerText.h"
 #include "core/Program.h"
+#include "link/PortDescription.h"
 #include "ui/OrdelscopeMain.h"
 #include "ui/WidgetKit.h"
 
@@ -16,6 +21,16 @@ QComboBox* MakeCombo(QWidget* parent, const char* name, int left, int top, int w
     auto* combo = Place<QComboBox>(parent, name, {}, left, top, width, 21);
     combo->addItems(items);
     return combo;
+}
+
+// The candidate names that stand for a file or link at the moment.
+std::vector<std::string> ExistingCandidates(const PortRoots& roots) {
+    std::vector<std::string> names = CandidatePortNames(roots);
+    std::erase_if(names, [](const std::string& name) {
+        std::error_code error;
+        return !std::filesystem::exists(std::filesystem::symlink_status(name, error));
+    });
+    return names;
 }
 
 }  // namespace
@@ -58,8 +73,12 @@ TfmPortSetup::TfmPortSetup(TOrdelscope& mainWindow, PortRoots roots)
         shownOnly->setEnabled(false);
 
     btnOK = Place<QPushButton>(this, "btnOK", "OK", 104, 216, 57, 25);
+    lbPortInfo = Place<QLabel>(this, "lbPortInfo", "", 8, 250, 264, 21);
+    lbPortInfo->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    lbPortInfo->setFont(PanelFont(8, false));
 
     connect(cbPortList, &QComboBox::activated, this, &TfmPortSetup::cbPortListChange);
+    connect(cbPortList, &QComboBox::currentIndexChanged, this, &TfmPortSetup::ShowPortInfo);
     connect(btnPortScan, &QPushButton::clicked, this, &TfmPortSetup::btnPortScanClick);
     connect(cbBaudrate, &QComboBox::activated, this, &TfmPortSetup::cbBaudrateChange);
     connect(btnOK, &QPushButton::clicked, this, &TfmPortSetup::btnOKClick);
@@ -67,12 +86,60 @@ TfmPortSetup::TfmPortSetup(TOrdelscope& mainWindow, PortRoots roots)
     FormCreate();
 }
 
+void TfmPortSetup::AddPortItem(const std::string& name) {
+    cbPortList->addItem(QString::fromStdString(name));
+    cbPortList->setItemData(cbPortList->count() - 1,
+                            QString::fromStdString(PortDescriptionText(name, roots_)),
+                            Qt::ToolTipRole);
+    ShowPortInfo();  // the first item became the current one before its description was set
+    mainWindow_.AddLine(QString::fromStdString(name) + " found");
+}
+
 void TfmPortSetup::ScanPorts() {
     cbPortList->clear();
-    for (const std::string& name : ListPorts(roots_)) {
-        cbPortList->addItem(QString::fromStdString(name));
-        mainWindow_.AddLine(QString::fromStdString(name) + " found");
+    candidates_ = ExistingCandidates(roots_);
+    for (const std::string& name : ListPorts(roots_)) AddPortItem(name);
+}
+
+void TfmPortSetup::ShowPortInfo() {
+    const int index = cbPortList->currentIndex();
+    lbPortInfo->setText(index >= 0 ? cbPortList->itemData(index, Qt::ToolTipRole).toString()
+                                   : QString());
+}
+
+void TfmPortSetup::FollowPlugging() {
+    std::vector<std::string> candidates = ExistingCandidates(roots_);
+    if (candidates == candidates_) return;  // files that are no ports came or went
+    candidates_ = std::move(candidates);
+    const std::vector<std::string> present = ListPorts(roots_);
+    const QString selected = cbPortList->currentIndex() >= 0 ? cbPortList->currentText() : "";
+    for (int i = cbPortList->count() - 1; i >= 0; --i) {
+        if (std::find(present.begin(), present.end(), cbPortList->itemText(i).toStdString()) ==
+            present.end())
+            cbPortList->removeItem(i);
     }
+    for (const std::string& name : present)
+        if (cbPortList->findText(QString::fromStdString(name), Qt::MatchExactly) < 0)
+            AddPortItem(name);
+    // Removing items moves the selection; it stays on its port, or on none when that is gone.
+    cbPortList->setCurrentIndex(
+        selected.isEmpty() ? -1 : cbPortList->findText(selected, Qt::MatchExactly));
+}
+
+void TfmPortSetup::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (plugWatch_ != nullptr) return;
+    plugWatch_ = new QFileSystemWatcher(this);
+    for (const std::string& dir : {roots_.DeviceDir, roots_.VirtualDir})
+        plugWatch_->addPath(QString::fromStdString(dir));
+    connect(plugWatch_, &QFileSystemWatcher::directoryChanged, this, &TfmPortSetup::FollowPlugging);
+    FollowPlugging();  // what changed while the dialog was hidden
+}
+
+void TfmPortSetup::hideEvent(QHideEvent* event) {
+    delete plugWatch_;
+    plugWatch_ = nullptr;
+    QDialog::hideEvent(event);
 }
 
 void TfmPortSetup::SelectPort(int index) {

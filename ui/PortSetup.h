@@ -4,10 +4,12 @@
 // without blocking it. Every choice is echoed in Memo1.
 
 #include <QDialog>
+#include <QStringList>
 
 #include "link/PortList.h"
 
 class QComboBox;
+class QFileSystemWatcher;
 class QLabel;
 class QPushButton;
 class TOrdelscope;
@@ -21,6 +23,8 @@ public:
     QLabel *lbPortNameTag, *lbBaudrate, *lbDataBits, *lbStopBits, *lbParity, *lbFlowCtrl;
     QComboBox *cbPortList, *cbBaudrate, *cbDataBits, *cbStopBits, *cbParity, *cbFlowCtrl;
     QPushButton *btnPortScan, *btnOK;
+    // What stands behind the selected port (maker, product, USB IDs, serial number).
+    QLabel* lbPortInfo;
 
     // Refills cbPortList with the ports present, logging each one with " found".
     void ScanPorts();
@@ -32,12 +36,24 @@ public slots:
     void cbBaudrateChange();
     void btnOKClick();
 
+protected:
+    // While the dialog is shown it follows ports that come and go.
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
 private:
     // The bit rate typed or chosen into the program's BaudRate; false (after the conversion
     // message) when the text is not a whole number.
     bool TakeBaudRate();
     void SelectPort(int index);
+    void AddPortItem(const std::string& name);
+    void ShowPortInfo();
+    // A folder where ports appear changed: new ports are added (logged with " found"), ports
+    // gone are removed; the selection stays on its port while that port is there.
+    void FollowPlugging();
 
     TOrdelscope& mainWindow_;
     const PortRoots roots_;
+    QFileSystemWatcher* plugWatch_ = nullptr;
+    std::vector<std::string> candidates_;  // the candidate names at the last look
 };
