@@ -1,5 +1,10 @@
 #include "app/SettingsFile.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
 #include "app/IniFile.h"
 #include "core/Program.h"
 #include "model/Oscilloscope.h"
@@ -102,12 +107,40 @@ void StoreSettings(IniFile& ini, Program& program, const Oscilloscope& scope) {
     ini.WriteInteger(Comm, "Baudrate", static_cast<int32_t>(program.BaudRate.load()));
 }
 
+bool FolderWritable(const std::string& folder) {
+    struct stat info {};
+    if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return false;
+    if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return false;
+    return access(folder.c_str(), W_OK) == 0;
+}
+
+std::string ChooseSettingsFile(const std::string& programFolder, const char* xdgConfigHome,
+                               const char* home) {
+    if (FolderWritable(programFolder)) return SettingsPath(programFolder);
+    std::filesystem::path config;
+    if (xdgConfigHome != nullptr && xdgConfigHome[0] == '/')
+        config = xdgConfigHome;
+    else
+        config = std::filesystem::path(home != nullptr && home[0] != '\0' ? home : "/") / ".config";
+    const std::filesystem::path folder = config / "ordelLab";
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);  // a failure shows when saving
+    return (folder / SettingsFileName).string();
+}
+
+void LoadSettingsFile(Program& program, Oscilloscope& scope, const std::string& path) {
+    ApplySettings(IniFile::Load(path), program, scope);
+}
+
 void LoadSettings(Program& program, Oscilloscope& scope, const std::string& folder) {
-    ApplySettings(IniFile::Load(SettingsPath(folder)), program, scope);
+    LoadSettingsFile(program, scope, SettingsPath(folder));
 }
 
 bool SaveSettings(Program& program, const Oscilloscope& scope, const std::string& folder) {
-    const std::string path = SettingsPath(folder);
+    return SaveSettingsFile(program, scope, SettingsPath(folder));
+}
+
+bool SaveSettingsFile(Program& program, const Oscilloscope& scope, const std::string& path) {
     IniFile ini = IniFile::Load(path);
     StoreSettings(ini, program, scope);
     if (ini.Save(path) == FileWriteResult::Written) return true;

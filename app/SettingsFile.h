@@ -22,6 +22,21 @@ void ApplySettings(const IniFile& ini, Program& program, Oscilloscope& scope);
 // Writes every setting of `scope` and the port choice of `program` into `ini`.
 void StoreSettings(IniFile& ini, Program& program, const Oscilloscope& scope);
 
+// Where the settings are kept: "ordelLab.ini" in `programFolder` (the executable's folder) when
+// that folder is writable, so that a build folder or a portable copy keeps its own; otherwise
+// (an installed program) $XDG_CONFIG_HOME/ordelLab/ordelLab.ini, with ~/.config standing in
+// for an unset or relative $XDG_CONFIG_HOME. The folder of that file is made when missing.
+std::string ChooseSettingsFile(const std::string& programFolder, const char* xdgConfigHome,
+                               const char* home);
+// A folder counts as writable when the system lets this process write into it and its mode
+// grants someone write permission: a folder made read-only stays so even for root.
+bool FolderWritable(const std::string& folder);
+
+// The settings file `path`. A missing file gives the defaults.
+void LoadSettingsFile(Program& program, Oscilloscope& scope, const std::string& path);
+// Rewrites the file `path` as SaveSettings does.
+bool SaveSettingsFile(Program& program, const Oscilloscope& scope, const std::string& path);
+
 // The settings file in `folder` (the executable's folder). A missing file gives the defaults.
 void LoadSettings(Program& program, Oscilloscope& scope, const std::string& folder);
 // Rewrites the file, keeping whatever else a hand-edited file holds. When the file cannot be

@@ -70,9 +70,9 @@ void ReportMissingBuffers(const Oscilloscope& scope, WindowPort& window) {
         if (scope.Ch[each.Channel].*each.Buffer == nullptr) window.ShowMessage(each.MissingText);
 }
 
-void PrepareLiveScope(Program& program, Oscilloscope& live, const std::string& settingsFolder) {
+void PrepareLiveScope(Program& program, Oscilloscope& live, const std::string& settingsFile) {
     FillDemonstrationWaveform(live.Ch[0].BufA, live.Ch[1].BufA, live.UsableRecLen());
-    LoadSettings(program, live, settingsFolder);
+    LoadSettingsFile(program, live, settingsFile);
     live.BufToggle = 1;
     live.CaptureSnapshot();
     program.ShownScope.store(&live);
@@ -86,7 +86,7 @@ bool PortOpen(const SerialLink& link) {
 
 }  // namespace
 
-void CloseDown(Program& program, SerialLink& link, const std::string& settingsFolder,
+void CloseDown(Program& program, SerialLink& link, const std::string& settingsFile,
                ShutDownWaits waits) {
     // Stale bytes of a port that is gone are dropped. With a port open the I/O thread owns the
     // far end of the queue, so nothing is emptied then: what it holds goes out before the
@@ -101,5 +101,5 @@ void CloseDown(Program& program, SerialLink& link, const std::string& settingsFo
     program.DetectEvent.Wait(waits.Detect);
 
     if (Oscilloscope* shown = program.ShownScope.load())
-        SaveSettings(program, *shown, settingsFolder);
+        SaveSettingsFile(program, *shown, settingsFile);
 }

@@ -35,9 +35,9 @@ std::unique_ptr<Oscilloscope> CreateLiveScope(WindowPort& window,
 // One message box for every buffer of `scope` that is missing, in the order they are allocated.
 void ReportMissingBuffers(const Oscilloscope& scope, WindowPort& window);
 
-// The demonstration waveform into BufA of both channels, the settings file of `settingsFolder`,
+// The demonstration waveform into BufA of both channels, the settings file `settingsFile`,
 // BufToggle 1, the snapshot into the display copy, and `live` made the shown scope.
-void PrepareLiveScope(Program& program, Oscilloscope& live, const std::string& settingsFolder);
+void PrepareLiveScope(Program& program, Oscilloscope& live, const std::string& settingsFile);
 
 // How long closing the window waits at most for the transmit queue to drain and for the device.
 struct ShutDownWaits {
@@ -47,6 +47,6 @@ struct ShutDownWaits {
 
 // Closing the main window: the disconnect command when a port is open, the transmit queue
 // drained (or the bound reached, or the port gone), the wait for DetectEvent, then the settings
-// of the shown scope written to `settingsFolder`.
-void CloseDown(Program& program, SerialLink& link, const std::string& settingsFolder,
+// of the shown scope written to `settingsFile`.
+void CloseDown(Program& program, SerialLink& link, const std::string& settingsFile,
                ShutDownWaits waits = {});

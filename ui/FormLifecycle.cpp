@@ -26,7 +26,7 @@ void TOrdelscope::FormCreate() {
     BindMarkerHandlers();
     update();
 
-    PrepareLiveScope(Prog, *liveScope_, SettingsFolder);
+    PrepareLiveScope(Prog, *liveScope_, SettingsFile);
 
     // Every readout in the order the refreshes rely on, the run state and the first picture:
     // what RefreshAll does.
@@ -38,7 +38,7 @@ void TOrdelscope::FormClose() {
     closed_ = true;
     // The window goes at once; the waits below happen behind it.
     hide();
-    CloseDown(Prog, Link, SettingsFolder);
+    CloseDown(Prog, Link, SettingsFile);
 
     // An orderly end: no more pictures, then the port and its I/O thread.
     if (displayThread_) displayThread_->Stop();

@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QTextCursor>
 
+#include "app/SettingsFile.h"
 #include "core/Program.h"
 #include "display/DisplayThread.h"
 #include "display/Raster.h"
@@ -23,12 +24,15 @@
 #include "ui/QtWindowPort.h"
 #include "ui/WidgetKit.h"
 
-TOrdelscope::TOrdelscope(Program& program, std::string settingsFolder, QWidget* parent)
+TOrdelscope::TOrdelscope(Program& program, const std::string& settingsFolder, QWidget* parent)
+    : TOrdelscope(program, SettingsFileAt{SettingsPath(settingsFolder)}, parent) {}
+
+TOrdelscope::TOrdelscope(Program& program, SettingsFileAt settingsFile, QWidget* parent)
     : QWidget(parent),
       Prog(program),
       Link(program),
       Port(std::make_unique<QtWindowPort>(*this)),
-      SettingsFolder(std::move(settingsFolder)) {
+      SettingsFile(std::move(settingsFile.Path)) {
     setObjectName("Ordelscope");
     setWindowTitle("ordelLab v0.70");
     setFixedSize(876, 639);

@@ -39,12 +39,19 @@ class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 
+// A settings file given by its full path.
+struct SettingsFileAt {
+    std::string Path;
+};
+
 class TOrdelscope : public QWidget {
     Q_OBJECT
 public:
     // Builds the window and runs FormCreate. The settings file "ordelLab.ini" is read from (and
     // at close written to) settingsFolder, normally the executable's folder.
-    TOrdelscope(Program& program, std::string settingsFolder, QWidget* parent = nullptr);
+    TOrdelscope(Program& program, const std::string& settingsFolder, QWidget* parent = nullptr);
+    // The same with the settings file given by its path.
+    TOrdelscope(Program& program, SettingsFileAt settingsFile, QWidget* parent = nullptr);
     // Ends the display thread and the serial engine; nothing is saved here (see FormClose).
     ~TOrdelscope() override;
 
@@ -52,7 +59,7 @@ public:
     SerialLink Link;
     std::unique_ptr<QtWindowPort> Port;           // what the core asks of this window
     std::unique_ptr<Tserial_event> SerialEngine;  // the one serial engine (may be replaced)
-    const std::string SettingsFolder;
+    const std::string SettingsFile;
 
     // A new serial engine with OnSerialEvent installed, on this window's link.
     std::unique_ptr<Tserial_event> MakeSerialEngine();

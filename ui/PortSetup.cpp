@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include <algorithm>
 #include <filesystem>
 
 #include "core/IntegerText.h"
@@ -101,6 +100,17 @@ void TfmPortSetup::ScanPorts() {
     for (const std::string& name : ListPorts(roots_)) AddPortItem(name);
 }
 
+bool TfmPortSetup::ChoosePort(const QString& name) {
+    int index = cbPortList->findText(name, Qt::MatchExactly);
+    if (index < 0 && ProbePort(name.toStdString())) {
+        AddPortItem(name.toStdString());
+        index = cbPortList->count() - 1;
+    }
+    if (index < 0) return false;
+    SelectPort(index);
+    return true;
+}
+
 void TfmPortSetup::ShowPortInfo() {
     const int index = cbPortList->currentIndex();
     lbPortInfo->setText(index >= 0 ? cbPortList->itemData(index, Qt::ToolTipRole).toString()
@@ -113,11 +123,8 @@ void TfmPortSetup::FollowPlugging() {
     candidates_ = std::move(candidates);
     const std::vector<std::string> present = ListPorts(roots_);
     const QString selected = cbPortList->currentIndex() >= 0 ? cbPortList->currentText() : "";
-    for (int i = cbPortList->count() - 1; i >= 0; --i) {
-        if (std::find(present.begin(), present.end(), cbPortList->itemText(i).toStdString()) ==
-            present.end())
-            cbPortList->removeItem(i);
-    }
+    for (int i = cbPortList->count() - 1; i >= 0; --i)
+        if (!ProbePort(cbPortList->itemText(i).toStdString())) cbPortList->removeItem(i);
     for (const std::string& name : present)
         if (cbPortList->findText(QString::fromStdString(name), Qt::MatchExactly) < 0)
             AddPortItem(name);

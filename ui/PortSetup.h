@@ -28,6 +28,9 @@ public:
 
     // Refills cbPortList with the ports present, logging each one with " found".
     void ScanPorts();
+    // Selects the port `name` as a choice in the list does, adding it (" found") when it is
+    // present but not among the names the scan looks at. False when it is not present.
+    bool ChoosePort(const QString& name);
 
 public slots:
     void FormCreate();

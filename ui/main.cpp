@@ -1,37 +1,71 @@
-// Program entry: the application, the main window, the About box and the port setup dialog, in
-// that order, then the message loop until the main window has closed.
+// Program entry: the command line, then the application, the main window, the About box and
+// the port setup dialog, in that order, then the message loop until the main window has closed.
+// A bad command line ends the program with exit code 2 before any window opens.
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QTimer>
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
 
-#include "core/Program.h"
-#include "ui/AboutBox.h"
+#include "app/SettingsFile.h"
+#include "ui/CommandLine.h"
 #include "ui/OrdelscopeMain.h"
-#include "ui/PortSetup.h"
+#include "ui/ProgramStart.h"
+#include "ui/SignalClose.h"
+
+namespace {
+
+constexpr const char* Title = "ordelLab v0.70";
+
+QStringList ArgumentsOf(int argc, char* argv[]) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
+// The settings file of this run: the one named on the command line, else the usual one.
+std::string SettingsFileOf(const LaunchOptions& options) {
+    if (!options.Settings.isEmpty()) return options.Settings.toStdString();
+    return ChooseSettingsFile(QCoreApplication::applicationDirPath().toStdString(),
+                              std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+}
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
+    const ParsedCommandLine line = ParseLaunchArguments(ArgumentsOf(argc, argv));
+    if (!line.Error.isEmpty()) {
+        std::fprintf(stderr, "ordelLab: %s (see ordelLab --help)\n", qPrintable(line.Error));
+        return 2;
+    }
+    if (line.Options.ShowHelp || line.Options.ShowVersion) {
+        QCoreApplication noWindows(argc, argv);  // names the program in the help text
+        const QString text = line.Options.ShowHelp ? LaunchHelpText() : QString(Title) + "\n";
+        std::fputs(qPrintable(text), stdout);
+        return 0;
+    }
+
     QApplication application(argc, argv);
-    QApplication::setApplicationName("ordelLab v0.70");
+    QApplication::setApplicationName(Title);
     QApplication::setQuitOnLastWindowClosed(false);
     try {
-        Program program;
-        TOrdelscope Ordelscope(program, QApplication::applicationDirPath().toStdString());
-        if (program.LiveScope == nullptr) {
+        ProgramWindows windows(line.Options, SettingsFileOf(line.Options));
+        if (!windows.Started()) {
             QApplication::processEvents();  // the message that says why; then the program ends
             return 1;
         }
-        TAboutBox AboutBox(Ordelscope);
-        TfmPortSetup fmPortSetup(Ordelscope);
-        Ordelscope.AboutBox = &AboutBox;
-        Ordelscope.fmPortSetup = &fmPortSetup;
-        QObject::connect(&Ordelscope, &TOrdelscope::formClosed, &application, &QApplication::quit);
-        Ordelscope.show();
+        QObject::connect(windows.Main.get(), &TOrdelscope::formClosed, &application,
+                         &QApplication::quit);
+        CloseOnTerminationSignals(*windows.Main);
+        windows.Main->show();
+        QTimer::singleShot(0, windows.Main.get(), [&windows] { windows.RunStartActions(); });
         QApplication::exec();
     } catch (const std::exception& error) {
-        QMessageBox::critical(nullptr, "ordelLab v0.70", QString::fromLocal8Bit(error.what()));
+        QMessageBox::critical(nullptr, Title, QString::fromLocal8Bit(error.what()));
     } catch (...) {
-        QMessageBox::critical(nullptr, "ordelLab v0.70", QString());
+        QMessageBox::critical(nullptr, Title, QString());
     }
     return 0;
 }

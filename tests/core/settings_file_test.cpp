@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 
 #include "app/IniFile.h"
@@ -210,6 +211,60 @@ TEST_F(SettingsFileTest, AFailedSaveLeavesThePreviousFileAndTellsTheUser) {
               (std::vector<WindowCall>{
                   {"ShowMessage", "Unable to write to " + Path()},
                   {"ShowMessage", "Unable to write to " + missing + "/ordelLab.ini"}}));
+}
+
+}  // namespace
+
+namespace {
+
+// Where the settings go: beside the program when its folder is writable, else in the user's
+// configuration folder. The folder is made read-only by its mode, which counts even for root.
+TEST(SettingsLocation, WritableProgramFolderElseTheUsersConfigFolder) {
+    TempFolder top;
+    const std::string writable = top.File("build");
+    const std::string readOnly = top.File("bin");
+    for (const std::string& dir : {writable, readOnly}) std::filesystem::create_directory(dir);
+    std::filesystem::permissions(
+        readOnly, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    const std::string home = top.File("home");
+    const std::string xdg = top.File("xdg");
+
+    struct Case {
+        const char* what;
+        std::string programFolder;
+        const char* xdgConfigHome;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"portable", writable, xdg.c_str(), writable + "/ordelLab.ini"},
+        {"installed", readOnly, xdg.c_str(), xdg + "/ordelLab/ordelLab.ini"},
+        {"no XDG_CONFIG_HOME", readOnly, nullptr, home + "/.config/ordelLab/ordelLab.ini"},
+        {"empty XDG_CONFIG_HOME", readOnly, "", home + "/.config/ordelLab/ordelLab.ini"},
+        {"relative XDG_CONFIG_HOME", readOnly, "conf", home + "/.config/ordelLab/ordelLab.ini"},
+        {"program folder gone", top.File("gone"), xdg.c_str(), xdg + "/ordelLab/ordelLab.ini"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string chosen =
+            ChooseSettingsFile(c.programFolder, c.xdgConfigHome, home.c_str());
+        EXPECT_EQ(chosen, c.expected);
+        EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::path(chosen).parent_path()));
+    }
+    EXPECT_TRUE(FolderWritable(writable));
+    EXPECT_FALSE(FolderWritable(readOnly));
+    EXPECT_FALSE(FolderWritable(top.File("build/ordelLab.ini")));  // not a folder
+
+    // The chosen file is where the settings go and come back from.
+    Program program;
+    auto scope = StartUpScope();
+    program.SetPortName("/dev/ttyACM3");
+    const std::string file = ChooseSettingsFile(readOnly, xdg.c_str(), home.c_str());
+    ASSERT_TRUE(SaveSettingsFile(program, *scope, file));
+    EXPECT_TRUE(top.Entries() == (std::vector<std::string>{"bin", "build", "home", "xdg"}));
+    Program next;
+    LoadSettingsFile(next, *StartUpScope(), file);
+    EXPECT_EQ(next.SelectedPortName(), "/dev/ttyACM3");
+    std::filesystem::permissions(readOnly, std::filesystem::perms::owner_all);
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "app/SettingsFile.h"
 #include "app/StartUp.h"
 
 #include <gmock/gmock.h>
@@ -158,7 +159,7 @@ protected:
 };
 
 TEST_F(StartUpTest, FirstStartShowsTheDemonstrationWithDefaultSettings) {
-    PrepareLiveScope(program, *live, folder.Path());
+    PrepareLiveScope(program, *live, SettingsPath(folder.Path()));
 
     EXPECT_EQ(program.ShownScope.load(), live.get());
     EXPECT_EQ(live->BufToggle, 1);
@@ -183,13 +184,13 @@ TEST_F(StartUpTest, FirstStartShowsTheDemonstrationWithDefaultSettings) {
 }
 
 TEST_F(StartUpTest, ClosingWithoutAPortSendsNothingAndSavesTheShownScope) {
-    PrepareLiveScope(program, *live, folder.Path());
+    PrepareLiveScope(program, *live, SettingsPath(folder.Path()));
     SerialLink link(program);
     FakePort port(link, /*open=*/false);
     live->SetTrigLvl(-100);
     program.DetectEvent.Set();  // the device's answer: no waiting here
 
-    CloseDown(program, link, folder.Path());
+    CloseDown(program, link, SettingsPath(folder.Path()));
 
     EXPECT_TRUE(link.TxQueue.IsEmpty());
     EXPECT_TRUE(port.TakeWritten().empty());
@@ -199,7 +200,7 @@ TEST_F(StartUpTest, ClosingWithoutAPortSendsNothingAndSavesTheShownScope) {
 }
 
 TEST_F(StartUpTest, ClosingWithAPortOpenDrainsTheDisconnectCommandBeforeSaving) {
-    PrepareLiveScope(program, *live, folder.Path());
+    PrepareLiveScope(program, *live, SettingsPath(folder.Path()));
     SerialLink link(program);
     const std::string settings = folder.File("ordelLab.ini");
 
@@ -220,7 +221,8 @@ TEST_F(StartUpTest, ClosingWithAPortOpenDrainsTheDisconnectCommandBeforeSaving) 
     });
     portReady.get_future().wait();
     program.DetectEvent.Set();
-    CloseDown(program, link, folder.Path(), {std::chrono::seconds(30), std::chrono::seconds(30)});
+    CloseDown(program, link, SettingsPath(folder.Path()),
+              {std::chrono::seconds(30), std::chrono::seconds(30)});
     device.join();
 
     EXPECT_EQ(HexText(written), "00 FE E9 04 00 FF");
@@ -229,12 +231,12 @@ TEST_F(StartUpTest, ClosingWithAPortOpenDrainsTheDisconnectCommandBeforeSaving) 
 }
 
 TEST_F(StartUpTest, ClosingEndsTheDrainWaitAtItsBound) {
-    PrepareLiveScope(program, *live, folder.Path());
+    PrepareLiveScope(program, *live, SettingsPath(folder.Path()));
     SerialLink link(program);
     FakePort port(link);  // open, but nothing ever writes the queue out
     program.DetectEvent.Set();
 
-    CloseDown(program, link, folder.Path(),
+    CloseDown(program, link, SettingsPath(folder.Path()),
               {std::chrono::milliseconds(20), std::chrono::seconds(30)});
 
     EXPECT_FALSE(link.TxQueue.IsEmpty());
