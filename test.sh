@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds ordelLab and runs every test: the normal build (warnings as errors), the core under
+# Builds ordelLab and runs every test: the normal build (warnings as errors), the installed
+# program and its Debian package, the core under
 # ASan + UBSan and under ThreadSanitizer, and a short bounded run of every fuzz target.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -17,6 +18,9 @@ echo "== normal build"
 configure build/release
 cmake --build build/release
 ctest --test-dir build/release --output-on-failure -j "$jobs"
+
+echo "== install into a temporary prefix and the Debian package"
+./scripts/check-install.sh build/release
 
 echo "== core under ASan + UBSan"
 configure build/asan -DORDEL_SANITIZE=address -DORDEL_BUILD_UI=OFF -DORDEL_BUILD_BENCH=OFF

@@ -7,6 +7,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libgl-dev fonts-dejavu-core fonts-liberation
   xvfb xauth
+  desktop-file-utils appstream dpkg-dev man-db
 )
 
 missing=()

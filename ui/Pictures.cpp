@@ -17,10 +17,25 @@ QImage WithTransparentKey(const QImage& image, QPoint key) {
     return keyed;
 }
 
+#ifndef ORDEL_PICTURES_FROM_BIN
+#define ORDEL_PICTURES_FROM_BIN "../share/ordelLab/bitmaps"
+#endif
+
+QString InstalledPicturesFolder() {
+    if (QCoreApplication::instance() == nullptr) return {};
+    return QDir::cleanPath(QDir(QCoreApplication::applicationDirPath())
+                               .filePath(QStringLiteral(ORDEL_PICTURES_FROM_BIN)));
+}
+
 QPixmap LoadPicture(const QString& fileName, QPoint key) {
     QImage image(fileName);
     if (image.isNull() && QCoreApplication::instance() != nullptr)
         image.load(QDir(QCoreApplication::applicationDirPath()).filePath(fileName));
-    if (image.isNull()) return {};
+    if (image.isNull() && QCoreApplication::instance() != nullptr)
+        image.load(QDir(InstalledPicturesFolder()).filePath(fileName));
+    if (image.isNull()) {
+        qWarning("ordelLab: picture not found: %s", qPrintable(fileName));
+        return {};
+    }
     return QPixmap::fromImage(WithTransparentKey(image, key));
 }
