@@ -333,7 +333,7 @@ std::string FormatWaveformFile(const Oscilloscope& scope, const std::tm& now) {
     return out;
 }
 
-void WriteWaveformFile(Program& program, const std::string& path) {
+bool WriteWaveformFile(Program& program, const std::string& path) {
     const std::time_t clock = std::time(nullptr);
     std::tm now{};
     localtime_r(&clock, &now);
@@ -344,21 +344,22 @@ void WriteWaveformFile(Program& program, const std::string& path) {
     {
         std::lock_guard lock(program.DisplayMutex);
         const Oscilloscope* scope = program.ShownScope.load();
-        if (!scope) return;
+        if (!scope) return false;
         text = FormatWaveformFile(*scope, now);
     }
 
     switch (SafeFileWrite(path, text)) {
         case FileWriteResult::Written:
             program.Window->AddLine(path + " saved");
-            break;
+            return true;
         case FileWriteResult::CannotCreate:
             program.Window->ShowMessage("Can not open file.");
-            break;
+            return false;
         case FileWriteResult::CannotWrite:
             program.Window->ShowMessage("Can not write file.");
-            break;
+            return false;
     }
+    return false;
 }
 
 std::unique_ptr<Oscilloscope> ReadWaveformFile(WindowPort& window, std::istream& in,

@@ -19,8 +19,8 @@ std::string FormatWaveformFile(const Oscilloscope& scope, const std::tm& now);
 
 // Writes the scope on screen to `path`, replacing the file only once it is completely written.
 // Logs the path + " saved"; a file that cannot be created shows "Can not open file.", a failed
-// write "Can not write file." (the old file is then unchanged).
-void WriteWaveformFile(Program& program, const std::string& path);
+// write "Can not write file." (the old file is then unchanged). True when the file was written.
+bool WriteWaveformFile(Program& program, const std::string& path);
 
 // A new scope built from the file, or none when the load failed (the user has been told why).
 std::unique_ptr<Oscilloscope> ReadWaveformFile(Program& program, const std::string& path);

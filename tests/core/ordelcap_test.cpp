@@ -1,0 +1,301 @@
+// ordelcap, the capture tool without a window: its command line and panel labels, and the
+// program itself run against simulated scopes of models 2, 3 and 4, a silent device, SIGTERM in
+// the middle of a capture and a file that cannot be written.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "core/Program.h"
+#include "files/WaveformFile.h"
+#include "model/Oscilloscope.h"
+#include "model/ScaleTables.h"
+#include "support/FileFixtures.h"
+#include "support/RecordingWindow.h"
+#include "tools/ordelcap/CaptureOptions.h"
+#include "tools/ordelcap/PanelLabels.h"
+#include "tools/simulator/DeviceSimulator.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using ordelsim::DeviceKind;
+
+TEST(CaptureLabels, PanelLabelsNameTheirRows) {
+    struct Case {
+        std::optional<int16_t> found;
+        std::optional<int16_t> expected;
+    };
+    const Case cases[] = {
+        {TimebaseOfLabel("1ms"), 21},    {TimebaseOfLabel("1ms/DIV"), 21},
+        {TimebaseOfLabel("0.2US"), 32},  {TimebaseOfLabel("50min"), 1},
+        {TimebaseOfLabel("Custom"), {}}, {TimebaseOfLabel("3ms"), {}},
+        {TimebaseOfLabel(""), {}},       {TimebaseOfLabel("/DIV"), {}},
+        {VsenOfLabel("0.2V"), 9},        {VsenOfLabel("10mV/div"), 13},
+        {VsenOfLabel("100V"), 1},        {VsenOfLabel("1mV"), 16},
+        {VsenOfLabel("0.3V"), {}},       {VsenOfLabel("custom"), {}},
+        {TrigModeOfLabel("AUTO"), 0},    {TrigModeOfLabel("normal"), 1},
+        {TrigModeOfLabel("Single"), 2},  {TrigModeOfLabel("NORM"), {}},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(cases[i].found, cases[i].expected);
+    }
+    EXPECT_EQ(TimebaseLabel(*TimebaseOfLabel("1ms")), "1ms/DIV");
+    EXPECT_EQ(VsenLabel(*VsenOfLabel("0.2v")), "0.2V/DIV");
+
+    struct Volts {
+        const char* text;
+        std::optional<double> volts;
+    };
+    for (const Volts& v :
+         {Volts{"0.5", 0.5}, Volts{"0.5V", 0.5}, Volts{"-200mV", -0.2}, Volts{"+1v", 1.0},
+          Volts{"mV", {}}, Volts{"1.5x", {}}, Volts{"", {}}, Volts{"inf", {}}, Volts{"nan", {}}}) {
+        SCOPED_TRACE(v.text);
+        const auto parsed = VoltsOfText(v.text);
+        ASSERT_EQ(parsed.has_value(), v.volts.has_value());
+        if (parsed) EXPECT_DOUBLE_EQ(*parsed, *v.volts);
+    }
+    // 30 units to a division: 0.5 V at 1 V/div is 15, -20 mV at 10 mV/div is -60.
+    EXPECT_EQ(TrigLvlOfVolts(0.5, *VsenOfLabel("1V")), 15);
+    EXPECT_EQ(TrigLvlOfVolts(-0.02, *VsenOfLabel("10mV")), -60);
+    EXPECT_EQ(TrigLvlOfVolts(1.0, 0), 0);  // the Custom row has no scale
+    EXPECT_EQ(TrigLvlOfVolts(1e300, 1), 1000000);
+}
+
+TEST(CaptureCommandLine, GoodAndBadLines) {
+    ParsedCapture line = ParseCaptureArguments({"--port", "/dev/ttyUSB0"});
+    EXPECT_EQ(line.Error, "");
+    EXPECT_EQ(line.Options.Port, "/dev/ttyUSB0");
+    EXPECT_EQ(line.Options.Records, 1u);
+    EXPECT_FALSE(line.Options.Duration || line.Options.TrigMode || line.Options.Baud);
+
+    line = ParseCaptureArguments({"--port=/tmp/ttyV0", "--baud", "115200", "--duration", "2.5",
+                                  "--single", "--timebase", "1ms", "--vdiv1=0.2V", "--vdiv2",
+                                  "10mV", "--trigger-level", "-0.1", "--out", "x.csv", "--quiet"});
+    EXPECT_EQ(line.Error, "");
+    EXPECT_EQ(line.Options.Baud, 115200u);
+    EXPECT_FALSE(line.Options.Records);
+    EXPECT_EQ(line.Options.Duration, 2.5);
+    EXPECT_EQ(line.Options.TrigMode, 2);
+    EXPECT_EQ(line.Options.Timebase, 21);
+    EXPECT_EQ(line.Options.Vsen[0], 9);
+    EXPECT_EQ(line.Options.Vsen[1], 13);
+    EXPECT_EQ(line.Options.TrigLevelVolts, -0.1);
+    EXPECT_EQ(line.Options.Out, "x.csv");
+    EXPECT_TRUE(line.Options.Quiet);
+    EXPECT_TRUE(ParseCaptureArguments({"--list-ports"}).Options.ListPorts);
+    EXPECT_EQ(ParseCaptureArguments({"--list-ports"}).Error, "");
+    EXPECT_TRUE(ParseCaptureArguments({"--help"}).Options.Help);
+
+    struct Bad {
+        std::vector<std::string> arguments;
+        std::string error;
+    };
+    const Bad bad[] = {
+        {{}, "--port is needed (ordelcap --list-ports shows the ports)"},
+        {{"--port", "p", "--colour"}, "unknown option --colour"},
+        {{"--port", "p", "stray"}, "unexpected argument stray"},
+        {{"--port"}, "--port needs a value"},
+        {{"--port", "p", "--baud", "0"},
+         "bad value '0' for --baud: a whole number from 1 to 4000000"},
+        {{"--port", "p", "--baud", "9600x"},
+         "bad value '9600x' for --baud: a whole number from 1 to 4000000"},
+        {{"--port", "p", "--records", "0"}, "bad value '0' for --records: a whole number above 0"},
+        {{"--port", "p", "--records", "-3"},
+         "bad value '-3' for --records: a whole number above 0"},
+        {{"--port", "p", "--duration", "0"}, "bad value '0' for --duration: seconds above 0"},
+        {{"--port", "p", "--duration", "nan"}, "bad value 'nan' for --duration: seconds above 0"},
+        {{"--port", "p", "--records", "2", "--duration", "1"},
+         "--records and --duration do not go together"},
+        {{"--port", "p", "--timebase", "3ms"},
+         "bad value '3ms' for --timebase: a label such as 1ms"},
+        {{"--port", "p", "--vdiv2", "Custom"},
+         "bad value 'Custom' for --vdiv2: a label such as 0.2V"},
+        {{"--port", "p", "--trigger-mode", "EDGE"},
+         "bad value 'EDGE' for --trigger-mode: AUTO, NORMAL or SINGLE"},
+        {{"--port", "p", "--single", "--trigger-mode", "AUTO"},
+         "--single and --trigger-mode ask for different trigger modes"},
+        {{"--port", "p", "--trigger-level", "high"},
+         "bad value 'high' for --trigger-level: volts such as 0.5 or -200mV"},
+        {{"--port", "p", "--quiet=yes"}, "--quiet takes no value"},
+        {{"--port", "p", "--out="}, "bad value '' for --out: a file name"},
+    };
+    for (const Bad& b : bad) {
+        SCOPED_TRACE(b.error);
+        EXPECT_EQ(ParseCaptureArguments(b.arguments).Error, b.error);
+    }
+}
+
+// ordelcap itself, built beside the tests.
+std::string ToolPath() {
+    return (std::filesystem::canonical("/proc/self/exe").parent_path().parent_path() / "tools" /
+            "ordelcap")
+        .string();
+}
+
+struct ToolRun {
+    int exitCode = -1;
+    std::string err;
+    std::string out;
+};
+
+// Starts ordelcap; `whileRunning` is called with its process id once it runs.
+ToolRun RunTool(const std::vector<std::string>& arguments,
+                const std::function<void(pid_t)>& whileRunning = {}) {
+    TempFolder streams;
+    const std::string errPath = streams.File("err"), outPath = streams.File("out");
+    const pid_t child = fork();
+    if (child == 0) {
+        const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(err, 2);
+        dup2(out, 1);
+        std::vector<std::string> all{ToolPath()};
+        all.insert(all.end(), arguments.begin(), arguments.end());
+        std::vector<char*> argv;
+        for (std::string& a : all) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    if (whileRunning) whileRunning(child);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadWholeFile(errPath),
+            ReadWholeFile(outPath)};
+}
+
+// A simulated device on its own pseudo-terminal.
+struct Device {
+    explicit Device(DeviceKind kind, ordelsim::FaultMode fault = ordelsim::FaultMode::None,
+                    double recordsPerSecond = 20) {
+        ordelsim::SimulatorOptions options;
+        options.Device = kind;
+        options.Fault = fault;
+        options.RecordsPerSecond = recordsPerSecond;
+        options.Channel1 = ordelsim::SignalKind::RingingSquare;
+        sim = std::make_unique<ordelsim::DeviceSimulator>(options);
+        EXPECT_TRUE(sim->Start()) << sim->LastError();
+    }
+    std::string Port() const { return sim->PortPath(); }
+    std::unique_ptr<ordelsim::DeviceSimulator> sim;
+};
+
+// The waveform file read back by the program's reader; its sample lines written again by the
+// program's writer are the file's own.
+std::unique_ptr<Oscilloscope> ReopenedIdentically(const std::string& path) {
+    const std::string text = ReadWholeFile(path);
+    RecordingWindow window;
+    std::istringstream in(text);
+    auto scope = ReadWaveformFile(window, in, path);
+    if (!scope) return nullptr;
+    scope->BufToggle = 1;
+    const std::string again = FormatWaveformFile(*scope, std::tm{});
+    const auto samples = [](const std::string& file) {
+        size_t at = 0;
+        for (int line = 0; line < 16; ++line) at = file.find('\n', at) + 1;
+        return file.substr(at);
+    };
+    EXPECT_EQ(samples(again), samples(text));
+    return scope;
+}
+
+class CaptureModels : public ::testing::TestWithParam<DeviceKind> {};
+
+TEST_P(CaptureModels, CapturesRecordsAndWritesTheLastOne) {
+    Device device(GetParam());
+    TempFolder folder;
+    const std::string out = folder.File("last.csv");
+    const ToolRun run = RunTool({"--port", device.Port(), "--records", "3", "--timebase", "1ms",
+                                 "--vdiv1", "1V", "--vdiv2", "0.5V", "--out", out});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.err.find("Device detected"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("ordelcap: 3 records in "), std::string::npos) << run.err;
+    EXPECT_GE(device.sim->Stats().RecordsSent, 3u);
+
+    auto scope = ReopenedIdentically(out);
+    ASSERT_NE(scope, nullptr);
+    EXPECT_EQ(scope->Timebase, 21);
+    EXPECT_EQ(scope->Ch[0].Vsen, 7);
+    EXPECT_EQ(scope->Ch[1].Vsen, 8);
+    // A square wave on channel 1: its samples spread over many screen units.
+    const Sample* ch1 = scope->Ch[0].BufA;
+    const auto [low, high] = std::minmax_element(ch1, ch1 + scope->RecLen);
+    EXPECT_GT(*high - *low, 20) << "channel 1 is flat";
+
+    // The device was told the settings (models 3 and 4 take them) and let go at the end.
+    EXPECT_TRUE(device.sim->WaitFor(
+        [](const ordelsim::SimulatorStats& s) { return s.FramesReceived[0xE9] >= 1; }, 5s));
+    if (GetParam() != DeviceKind::Model2) {
+        const auto settings = device.sim->Stats().Settings;
+        EXPECT_EQ(settings.Timebase, 21);
+        EXPECT_EQ(settings.Vsen[0], 7);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, CaptureModels,
+                         ::testing::Values(DeviceKind::Model2, DeviceKind::Model3,
+                                           DeviceKind::Model4));
+
+TEST(CaptureTool, SilentDeviceEndsWithCodeOneAfterTheRetry) {
+    Device device(DeviceKind::Model3, ordelsim::FaultMode::Silent);
+    TempFolder folder;
+    const ToolRun run = RunTool({"--port", device.Port(), "--out", folder.File("x.csv")});
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    const size_t retry = run.err.find("Re-trying ...");
+    ASSERT_NE(retry, std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("*** No device detected ! ***", retry), std::string::npos) << run.err;
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{});
+}
+
+TEST(CaptureTool, SigtermMidCaptureLeavesCompleteFilesAndLetsTheDeviceGo) {
+    Device device(DeviceKind::Model3);
+    TempFolder folder;
+    const std::string out = folder.File("cut.csv");
+    const ToolRun run =
+        RunTool({"--port", device.Port(), "--duration", "60", "--out", out}, [&](pid_t tool) {
+            device.sim->WaitFor(
+                [](const ordelsim::SimulatorStats& s) { return s.RecordsSent >= 5; }, 20s);
+            kill(tool, SIGTERM);
+        });
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.err.find(", stopped"), std::string::npos) << run.err;
+    EXPECT_EQ(device.sim->Stats().FramesReceived[0xE9], 1u);
+    EXPECT_NE(ReopenedIdentically(out), nullptr);
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"cut.csv"});  // no temporary left
+}
+
+TEST(CaptureTool, UsageFilesAndPorts) {
+    Device device(DeviceKind::Model2);
+    // A file that cannot be written: exit 3, and the device was still let go.
+    ToolRun run = RunTool({"--port", device.Port(), "--out", "/nonexistent/x.csv", "--quiet"});
+    EXPECT_EQ(run.exitCode, 3) << run.err;
+    EXPECT_EQ(run.err,
+              "ordelcap: Can not open file.\nordelcap: could not write /nonexistent/x.csv\n");
+    EXPECT_EQ(device.sim->Stats().FramesReceived[0xE9], 1u);
+
+    run = RunTool({"--port", device.Port(), "--records", "many"});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.err,
+              "ordelcap: bad value 'many' for --records: a whole number above 0 (see ordelcap "
+              "--help)\n");
+    run = RunTool({"--port", "/dev/ttyUSB-none"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("/dev/ttyUSB-none open FAILED !"), std::string::npos);
+    run = RunTool({"--help"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_NE(run.out.find("--trigger-level V"), std::string::npos);
+    run = RunTool({"--list-ports"});
+    EXPECT_EQ(run.exitCode, 0);
+}
+
+}  // namespace

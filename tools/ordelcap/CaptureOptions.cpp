@@ -1,0 +1,178 @@
+#include "tools/ordelcap/CaptureOptions.h"
+
+#include <charconv>
+#include <cmath>
+#include <functional>
+#include <map>
+
+#include "tools/ordelcap/PanelLabels.h"
+
+namespace {
+
+constexpr uint64_t HighestBaudRate = 4000000;
+
+template <typename T>
+std::optional<T> WholeNumber(const std::string& text, T lowest, T highest) {
+    T value{};
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc{} || end != text.data() + text.size() ||
+        value < lowest || value > highest)
+        return std::nullopt;
+    return value;
+}
+
+std::optional<double> Seconds(const std::string& text) {
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc{} || end != text.data() + text.size() ||
+        !std::isfinite(value) || value <= 0 || value > 1e7)
+        return std::nullopt;
+    return value;
+}
+
+// Stores an option's value; the text is the error, empty when the value is good.
+using ValueTaker = std::function<std::string(CaptureOptions&, const std::string&)>;
+
+std::string Bad(const std::string& option, const std::string& value, const std::string& why) {
+    return "bad value '" + value + "' for " + option + ": " + why;
+}
+
+const std::map<std::string, ValueTaker>& ValueOptions() {
+    static const std::map<std::string, ValueTaker> options = {
+        {"--port",
+         [](CaptureOptions& o, const std::string& v) {
+             o.Port = v;
+             return v.empty() ? Bad("--port", v, "a device path such as /dev/ttyUSB0")
+                              : std::string();
+         }},
+        {"--baud",
+         [](CaptureOptions& o, const std::string& v) {
+             const auto rate = WholeNumber<uint64_t>(v, 1, HighestBaudRate);
+             if (!rate) return Bad("--baud", v, "a whole number from 1 to 4000000");
+             o.Baud = static_cast<uint32_t>(*rate);
+             return std::string();
+         }},
+        {"--records",
+         [](CaptureOptions& o, const std::string& v) {
+             o.Records = WholeNumber<uint64_t>(v, 1, UINT64_MAX);
+             return o.Records ? std::string() : Bad("--records", v, "a whole number above 0");
+         }},
+        {"--duration",
+         [](CaptureOptions& o, const std::string& v) {
+             o.Duration = Seconds(v);
+             return o.Duration ? std::string() : Bad("--duration", v, "seconds above 0");
+         }},
+        {"--timebase",
+         [](CaptureOptions& o, const std::string& v) {
+             o.Timebase = TimebaseOfLabel(v);
+             return o.Timebase ? std::string() : Bad("--timebase", v, "a label such as 1ms");
+         }},
+        {"--vdiv1",
+         [](CaptureOptions& o, const std::string& v) {
+             o.Vsen[0] = VsenOfLabel(v);
+             return o.Vsen[0] ? std::string() : Bad("--vdiv1", v, "a label such as 0.2V");
+         }},
+        {"--vdiv2",
+         [](CaptureOptions& o, const std::string& v) {
+             o.Vsen[1] = VsenOfLabel(v);
+             return o.Vsen[1] ? std::string() : Bad("--vdiv2", v, "a label such as 0.2V");
+         }},
+        {"--trigger-mode",
+         [](CaptureOptions& o, const std::string& v) {
+             o.TrigMode = TrigModeOfLabel(v);
+             return o.TrigMode ? std::string() : Bad("--trigger-mode", v, "AUTO, NORMAL or SINGLE");
+         }},
+        {"--trigger-level",
+         [](CaptureOptions& o, const std::string& v) {
+             o.TrigLevelVolts = VoltsOfText(v);
+             return o.TrigLevelVolts ? std::string()
+                                     : Bad("--trigger-level", v, "volts such as 0.5 or -200mV");
+         }},
+        {"--out",
+         [](CaptureOptions& o, const std::string& v) {
+             o.Out = v;
+             return v.empty() ? Bad("--out", v, "a file name") : std::string();
+         }},
+    };
+    return options;
+}
+
+}  // namespace
+
+ParsedCapture ParseCaptureArguments(const std::vector<std::string>& arguments) {
+    ParsedCapture parsed;
+    CaptureOptions& options = parsed.Options;
+    bool single = false;
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        std::string name = arguments[i];
+        std::optional<std::string> value;
+        if (const size_t equals = name.find('='); name.starts_with("--") && equals != name.npos) {
+            value = name.substr(equals + 1);
+            name.resize(equals);
+        }
+        const bool flag = name == "--single" || name == "--list-ports" || name == "--quiet" ||
+                          name == "--help" || name == "-h";
+        if (flag) {
+            if (value) {
+                parsed.Error = name + " takes no value";
+                return parsed;
+            }
+            single |= name == "--single";
+            options.ListPorts |= name == "--list-ports";
+            options.Quiet |= name == "--quiet";
+            options.Help |= name == "--help" || name == "-h";
+            continue;
+        }
+        const auto taker = ValueOptions().find(name);
+        if (taker == ValueOptions().end()) {
+            parsed.Error =
+                name.starts_with("-") ? "unknown option " + name : "unexpected argument " + name;
+            return parsed;
+        }
+        if (!value) {
+            if (i + 1 >= arguments.size()) {
+                parsed.Error = name + " needs a value";
+                return parsed;
+            }
+            value = arguments[++i];
+        }
+        parsed.Error = taker->second(options, *value);
+        if (!parsed.Error.empty()) return parsed;
+    }
+    if (options.Help || options.ListPorts) return parsed;
+    if (options.Port.empty()) {
+        parsed.Error = "--port is needed (ordelcap --list-ports shows the ports)";
+    } else if (options.Records && options.Duration) {
+        parsed.Error = "--records and --duration do not go together";
+    } else if (single && options.TrigMode && options.TrigMode != TrigModeOfLabel("SINGLE")) {
+        parsed.Error = "--single and --trigger-mode ask for different trigger modes";
+    }
+    if (single) options.TrigMode = TrigModeOfLabel("SINGLE");
+    if (!options.Records && !options.Duration) options.Records = 1;
+    return parsed;
+}
+
+std::string CaptureHelpText() {
+    return R"(Usage: ordelcap --port DEV [options]
+       ordelcap --list-ports
+Captures records from a serial-port oscilloscope without a window and writes the last one.
+
+  --port DEV             serial port, such as /dev/ttyUSB0 or /tmp/ttyV0
+  --baud N               bit rate (default 38400)
+  --records N            stop after N records (default 1)
+  --duration S           or capture for S seconds
+  --single               SINGLE trigger mode: stop after the first triggered record
+  --timebase LABEL       timebase as the panel shows it, such as 1ms or 0.2us
+  --vdiv1 LABEL          volts per division of channel 1, such as 0.2V or 10mV
+  --vdiv2 LABEL          volts per division of channel 2
+  --trigger-mode M       AUTO, NORMAL or SINGLE
+  --trigger-level V      trigger level in volts, such as 0.5 or -200mV
+  --out FILE.csv         the last record as a waveform file that ordelLab opens
+  --list-ports           the serial ports present, with what stands behind each
+  --quiet                no progress on standard error
+  --help                 this text
+
+Ctrl+C or SIGTERM ends the capture cleanly. Exit codes: 0 done, 1 no device or the
+connection was lost, 2 bad usage, 3 a file could not be written.
+)";
+}

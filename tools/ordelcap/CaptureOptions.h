@@ -1,0 +1,38 @@
+#pragma once
+// The command line of ordelcap, the capture tool without a window.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Exit codes.
+constexpr int ExitDone = 0;
+constexpr int ExitNoDevice = 1;  // no device answered, or the connection was lost
+constexpr int ExitUsage = 2;
+constexpr int ExitFileFailed = 3;
+
+struct CaptureOptions {
+    std::string Port;
+    std::optional<uint32_t> Baud;     // none: the settings file's default, 38400
+    std::optional<uint64_t> Records;  // stop after this many records
+    std::optional<double> Duration;   // or after this many seconds
+    std::optional<int16_t> Timebase;  // indices of the scale tables
+    std::optional<int16_t> Vsen[2];
+    std::optional<int16_t> TrigMode;  // --single gives SINGLE
+    std::optional<double> TrigLevelVolts;
+    std::string Out;  // waveform file of the last record
+    bool ListPorts = false;
+    bool Quiet = false;
+    bool Help = false;
+};
+
+struct ParsedCapture {
+    CaptureOptions Options;
+    std::string Error;  // one line; empty when the command line is good
+};
+
+// The arguments after the program name. Without --records or --duration one record is taken.
+ParsedCapture ParseCaptureArguments(const std::vector<std::string>& arguments);
+
+std::string CaptureHelpText();

@@ -1,0 +1,186 @@
+#include "tools/ordelcap/CaptureSession.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <mutex>
+#include <ostream>
+
+#include "app/Connection.h"
+#include "app/IniFile.h"
+#include "app/SettingsFile.h"
+#include "app/StartUp.h"
+#include "core/Program.h"
+#include "core/WindowPort.h"
+#include "files/WaveformFile.h"
+#include "link/PortDescription.h"
+#include "link/SerialEngine.h"
+#include "link/SerialLink.h"
+#include "model/Oscilloscope.h"
+#include "tools/ordelcap/PanelLabels.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+constexpr auto ProgressEvery = 1s;
+constexpr auto Wake = 50ms;  // how often the capture loop looks at the stop conditions
+
+// The log of the core, on standard error: every line unless quiet, messages always.
+class ConsoleWindow : public WindowPort {
+public:
+    ConsoleWindow(std::ostream& err, bool quiet) : err_(err), quiet_(quiet) {}
+
+    void AddLine(const std::string& text) override {
+        if (!quiet_) Print(text);
+    }
+    void ShowMessage(const std::string& text) override { Print(text); }
+
+    void Print(const std::string& text) {
+        std::lock_guard lock(mutex_);
+        // The log's blank separator lines are left out.
+        const size_t start = text.find_first_not_of('\n');
+        if (start != std::string::npos) err_ << "ordelcap: " << text.substr(start) << std::endl;
+    }
+
+private:
+    std::ostream& err_;
+    const bool quiet_;
+    std::mutex mutex_;
+};
+
+void ApplyOptions(const CaptureOptions& options, Program& program, Oscilloscope& scope) {
+    ApplySettings(IniFile(), program, scope);  // the defaults of a first start
+    program.SetPortName(options.Port);
+    if (options.Baud) program.BaudRate.store(*options.Baud);
+    if (options.Timebase) scope.SetTimebase(*options.Timebase);
+    for (int ch = 1; ch <= 2; ++ch)
+        if (options.Vsen[ch - 1]) scope.SetVsen(ch, *options.Vsen[ch - 1]);
+    if (options.TrigMode) scope.SetTrigMode(*options.TrigMode);
+    if (options.TrigLevelVolts) {
+        const int source = scope.TrigSrc == 1 ? 2 : 1;
+        const int32_t level = TrigLvlOfVolts(*options.TrigLevelVolts, scope.GetVsen(source));
+        scope.SetTrigLvl(static_cast<int16_t>(std::clamp<int32_t>(level, INT16_MIN, INT16_MAX)));
+    }
+}
+
+std::string Seconds(Clock::duration elapsed) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f s", std::chrono::duration<double>(elapsed).count());
+    return text;
+}
+
+}  // namespace
+
+void PrintPorts(std::ostream& out, const PortRoots& roots) {
+    for (const std::string& port : ListPorts(roots)) {
+        const std::string description = PortDescriptionText(port, roots);
+        out << port << (description.empty() ? "" : "\t" + description) << "\n";
+    }
+    out.flush();
+}
+
+int RunCapture(const CaptureOptions& options, std::ostream& err, const std::atomic<bool>& stop) {
+    ConsoleWindow console(err, options.Quiet);
+    Program program;
+    program.Window = &console;
+    SerialLink link(program);
+    std::unique_ptr<Oscilloscope> live = CreateLiveScope(console);
+    if (!live) return ExitNoDevice;
+    program.LiveScope = live.get();
+    program.ShownScope.store(live.get());
+    ApplyOptions(options, program, *live);
+
+    // The port closing while the capture runs means the connection is lost.
+    std::atomic<bool> finishing{false};
+    std::atomic<bool> lost{false};
+    const auto makeEngine = [&] {
+        auto engine = std::make_unique<Tserial_event>(link);
+        engine->SetCallback([&](Tserial_event&, int code) {
+            if (code == Tserial_event::PortClosed && !finishing.load()) lost.store(true);
+        });
+        return engine;
+    };
+    std::unique_ptr<Tserial_event> engine;
+    const auto log = [&console](const std::string& line) { console.AddLine(line); };
+    if (ConnectDevice(program, link, engine, makeEngine, log) != ConnectResult::Detected) {
+        console.Print("no device answered on " + options.Port);
+        return ExitNoDevice;
+    }
+    if (program.DeviceType.load() == 'G') {
+        finishing.store(true);
+        SendDisconnectCommand(link);
+        engine->Close();
+        console.Print(options.Port + " is a waveform generator, which records nothing");
+        return ExitNoDevice;
+    }
+
+    program.Connected.store(true);
+    int16_t lastToggle = 0;
+    {
+        std::lock_guard lock(program.DisplayMutex);
+        live->RunState = Running;
+        lastToggle = live->BufToggle;
+    }
+    const auto start = Clock::now();
+    auto nextProgress = start + ProgressEvery;
+    uint64_t records = 0;
+    const char* ended = "";
+    for (;;) {
+        // Each record flips the buffer pair; a roll pair (slow timebases) does not.
+        if (program.DisplayEvent.Wait(
+                std::chrono::duration_cast<std::chrono::milliseconds>(Wake))) {
+            std::lock_guard lock(program.DisplayMutex);
+            if (live->BufToggle != lastToggle) ++records;
+            lastToggle = live->BufToggle;
+        }
+        const auto now = Clock::now();
+        if (stop.load()) {
+            ended = "stopped";
+            break;
+        }
+        if (lost.load() || !engine->IsOpen()) {
+            ended = "connection lost";
+            break;
+        }
+        if (options.Records && records >= *options.Records) break;
+        if (options.Duration && now - start >= std::chrono::duration<double>(*options.Duration))
+            break;
+        if (records > 0 && live->GetRunState() == Stopped) break;  // a SINGLE capture
+        if (now >= nextProgress && !options.Quiet) {
+            console.Print(std::to_string(records) + " records, " + Seconds(now - start));
+            nextProgress += ProgressEvery;
+        }
+    }
+
+    // The record readable now is the last one; the device is let go before the files are made.
+    finishing.store(true);
+    {
+        std::lock_guard lock(program.DisplayMutex);
+        if (live->RunState == Running) {
+            live->RunState = Stopped;
+            live->CaptureSnapshot();
+        }
+    }
+    if (engine->IsOpen()) SendDisconnectCommand(link);
+    engine->Close();
+    program.Connected.store(false);
+    if (!options.Quiet)
+        console.Print(std::to_string(records) + " records in " + Seconds(Clock::now() - start) +
+                      (*ended ? std::string(", ") + ended : std::string()));
+
+    const bool connectionLost = std::string_view(ended) == "connection lost";
+    if (records == 0) {
+        console.Print("no record received: no file written");
+        return ExitNoDevice;
+    }
+    bool written = true;
+    if (!options.Out.empty() && !WriteWaveformFile(program, options.Out)) {
+        console.Print("could not write " + options.Out);
+        written = false;
+    }
+    if (!written) return ExitFileFailed;
+    return connectionLost ? ExitNoDevice : ExitDone;
+}

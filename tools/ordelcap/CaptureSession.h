@@ -1,0 +1,18 @@
+#pragma once
+// One run of ordelcap: connect as the window does, apply the settings asked for, capture until
+// enough records have come, the time is up, a SINGLE capture has stopped, the connection is
+// lost or a stop is requested; then send the disconnect command and write the files.
+
+#include <atomic>
+#include <iosfwd>
+
+#include "link/PortList.h"
+#include "tools/ordelcap/CaptureOptions.h"
+
+// Returns the exit code. `stop` is set from a signal handler (Ctrl+C, SIGTERM); progress and
+// the log go to `err` (only errors with Quiet).
+int RunCapture(const CaptureOptions& options, std::ostream& err, const std::atomic<bool>& stop);
+
+// Prints each port present on a line of its own: the path and, after a tab, what stands behind
+// it when that is known.
+void PrintPorts(std::ostream& out, const PortRoots& roots = {});
