@@ -42,7 +42,7 @@ done
 # from the data folder, its settings go to $XDG_CONFIG_HOME. SIGTERM closes it as the user would.
 run_installed() {  # log file
   (cd "$work" && HOME="$work/home" XDG_CONFIG_HOME="$work/config" QT_QPA_PLATFORM=offscreen \
-     "$prefix/bin/ordelLab" >"$1" 2>&1) &
+     exec "$prefix/bin/ordelLab" >"$1" 2>&1) &
   local pid=$!
   sleep 3
   kill -TERM "$pid"

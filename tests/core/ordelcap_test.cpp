@@ -62,7 +62,9 @@ TEST(CaptureLabels, PanelLabelsNameTheirRows) {
         SCOPED_TRACE(v.text);
         const auto parsed = VoltsOfText(v.text);
         ASSERT_EQ(parsed.has_value(), v.volts.has_value());
-        if (parsed) EXPECT_DOUBLE_EQ(*parsed, *v.volts);
+        if (parsed) {
+            EXPECT_DOUBLE_EQ(*parsed, *v.volts);
+        }
     }
     // 30 units to a division: 0.5 V at 1 V/div is 15, -20 mV at 10 mV/div is -60.
     EXPECT_EQ(TrigLvlOfVolts(0.5, *VsenOfLabel("1V")), 15);
@@ -148,9 +150,10 @@ struct ToolRun {
     std::string out;
 };
 
-// Starts ordelcap; `whileRunning` is called with its process id once it runs.
+// Starts ordelcap; `whileRunning` is called with its process id and the path of its standard
+// error once it runs.
 ToolRun RunTool(const std::vector<std::string>& arguments,
-                const std::function<void(pid_t)>& whileRunning = {}) {
+                const std::function<void(pid_t, const std::string&)>& whileRunning = {}) {
     TempFolder streams;
     const std::string errPath = streams.File("err"), outPath = streams.File("out");
     const pid_t child = fork();
@@ -167,7 +170,7 @@ ToolRun RunTool(const std::vector<std::string>& arguments,
         execv(argv[0], argv.data());
         _exit(127);
     }
-    if (whileRunning) whileRunning(child);
+    if (whileRunning) whileRunning(child, errPath);
     int status = 0;
     waitpid(child, &status, 0);
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadWholeFile(errPath),
@@ -262,11 +265,14 @@ TEST(CaptureTool, SigtermMidCaptureLeavesCompleteFilesAndLetsTheDeviceGo) {
     TempFolder folder;
     const std::string out = folder.File("cut.csv");
     const ToolRun run =
-        RunTool({"--port", device.Port(), "--duration", "60", "--out", out}, [&](pid_t tool) {
-            device.sim->WaitFor(
-                [](const ordelsim::SimulatorStats& s) { return s.RecordsSent >= 5; }, 20s);
-            kill(tool, SIGTERM);
-        });
+        RunTool({"--port", device.Port(), "--duration", "60", "--out", out},
+                [&](pid_t tool, const std::string& err) {
+                    // Records are coming in: the tool's progress says so.
+                    for (int i = 0;
+                         i < 400 && ReadWholeFile(err).find(" records, ") == std::string::npos; ++i)
+                        std::this_thread::sleep_for(50ms);
+                    kill(tool, SIGTERM);
+                });
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.err.find(", stopped"), std::string::npos) << run.err;
     EXPECT_EQ(device.sim->Stats().FramesReceived[0xE9], 1u);

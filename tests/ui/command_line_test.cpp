@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <QComboBox>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QRadioButton>
@@ -160,7 +161,8 @@ private slots:
             // The settings file was read; the command line's port and rate replace its own.
             QCOMPARE(windows.program.LiveScope->Timebase, int16_t{18});
             QCOMPARE(windows.PortSetup->cbPortList->currentText(), port);
-            QCOMPARE(window.Memo1->toPlainText().split('\n').mid(-3),
+            const QStringList lines = window.Memo1->toPlainText().split('\n');
+            QCOMPARE(lines.mid(lines.size() - 3),
                      QStringList({port + " found", port + " selected",
                                   "Settings file: " + QString::fromStdString(settings)}));
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <ostream>
+#include <thread>
 
 #include "app/Connection.h"
 #include "app/IniFile.h"
@@ -14,6 +15,7 @@
 #include "core/Program.h"
 #include "core/WindowPort.h"
 #include "files/WaveformFile.h"
+#include "link/Commands.h"
 #include "link/PortDescription.h"
 #include "link/SerialEngine.h"
 #include "link/SerialLink.h"
@@ -26,7 +28,8 @@ using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
 constexpr auto ProgressEvery = 1s;
-constexpr auto Wake = 50ms;  // how often the capture loop looks at the stop conditions
+constexpr auto Wake = 50ms;
+constexpr auto SettleTime = 300ms;  // how often the capture loop looks at the stop conditions
 
 // The log of the core, on standard error: every line unless quiet, messages always.
 class ConsoleWindow : public WindowPort {
@@ -51,10 +54,8 @@ private:
     std::mutex mutex_;
 };
 
-void ApplyOptions(const CaptureOptions& options, Program& program, Oscilloscope& scope) {
-    ApplySettings(IniFile(), program, scope);  // the defaults of a first start
-    program.SetPortName(options.Port);
-    if (options.Baud) program.BaudRate.store(*options.Baud);
+// The settings asked for, through the panel's clamped setters.
+void ApplyPanelSettings(const CaptureOptions& options, Oscilloscope& scope) {
     if (options.Timebase) scope.SetTimebase(*options.Timebase);
     for (int ch = 1; ch <= 2; ++ch)
         if (options.Vsen[ch - 1]) scope.SetVsen(ch, *options.Vsen[ch - 1]);
@@ -91,7 +92,10 @@ int RunCapture(const CaptureOptions& options, std::ostream& err, const std::atom
     if (!live) return ExitNoDevice;
     program.LiveScope = live.get();
     program.ShownScope.store(live.get());
-    ApplyOptions(options, program, *live);
+    ApplySettings(IniFile(), program, *live);  // the defaults of a first start
+    program.SetPortName(options.Port);
+    if (options.Baud) program.BaudRate.store(*options.Baud);
+    ApplyPanelSettings(options, *live);
 
     // The port closing while the capture runs means the connection is lost.
     std::atomic<bool> finishing{false};
@@ -116,6 +120,16 @@ int RunCapture(const CaptureOptions& options, std::ostream& err, const std::atom
         console.Print(options.Port + " is a waveform generator, which records nothing");
         return ExitNoDevice;
     }
+
+    // A device may follow its identification with its own settings (model 3) or its
+    // configuration (model 4); once those are in, the settings asked for go out again.
+    for (auto settled = Clock::now() + SettleTime; Clock::now() < settled && !stop.load();)
+        std::this_thread::sleep_for(10ms);
+    {
+        std::lock_guard lock(program.DisplayMutex);
+        ApplyPanelSettings(options, *live);
+    }
+    PushSettings(link);
 
     program.Connected.store(true);
     int16_t lastToggle = 0;

@@ -38,6 +38,7 @@ int main(int argc, char** argv) {
     struct sigaction action {};
     action.sa_handler = RequestStop;
     sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
     return RunCapture(parsed.Options, std::cerr, stopRequested);
