@@ -156,17 +156,19 @@ ToolRun RunTool(const std::vector<std::string>& arguments,
                 const std::function<void(pid_t, const std::string&)>& whileRunning = {}) {
     TempFolder streams;
     const std::string errPath = streams.File("err"), outPath = streams.File("out");
+    // Everything the child needs is made before the fork: between fork and exec it only opens,
+    // duplicates and executes, as a process with threads (the simulator's) must.
+    std::vector<std::string> all{ToolPath()};
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
     const pid_t child = fork();
     if (child == 0) {
         const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         dup2(err, 2);
         dup2(out, 1);
-        std::vector<std::string> all{ToolPath()};
-        all.insert(all.end(), arguments.begin(), arguments.end());
-        std::vector<char*> argv;
-        for (std::string& a : all) argv.push_back(a.data());
-        argv.push_back(nullptr);
         execv(argv[0], argv.data());
         _exit(127);
     }
