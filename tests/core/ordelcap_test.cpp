@@ -19,8 +19,10 @@
 #include "model/Oscilloscope.h"
 #include "model/ScaleTables.h"
 #include "support/FileFixtures.h"
+#include "support/PseudoTerminal.h"
 #include "support/RecordingWindow.h"
 #include "tools/ordelcap/CaptureOptions.h"
+#include "tools/ordelcap/CaptureSession.h"
 #include "tools/ordelcap/PanelLabels.h"
 #include "tools/simulator/DeviceSimulator.h"
 
@@ -280,6 +282,30 @@ TEST(CaptureTool, SigtermMidCaptureLeavesCompleteFilesAndLetsTheDeviceGo) {
     EXPECT_EQ(device.sim->Stats().FramesReceived[0xE9], 1u);
     EXPECT_NE(ReopenedIdentically(out), nullptr);
     EXPECT_EQ(folder.Entries(), std::vector<std::string>{"cut.csv"});  // no temporary left
+}
+
+TEST(CaptureTool, ListedPortsCarryTheirDescriptions) {
+    TempFolder top;
+    const PortRoots roots{top.File("dev"), top.File("sys"), top.File("tmp")};
+    PseudoTerminal usb, virtualPort;
+    const std::filesystem::path usbDevice = std::filesystem::path(top.Path()) / "usb" / "1-1";
+    std::filesystem::create_directories(usbDevice / "1-1:1.0" / "ttyUSB0");
+    std::filesystem::create_directories(std::filesystem::path(roots.SysTtyDir) / "ttyUSB0");
+    std::filesystem::create_directory_symlink(
+        usbDevice / "1-1:1.0" / "ttyUSB0",
+        std::filesystem::path(roots.SysTtyDir) / "ttyUSB0" / "device");
+    for (const auto& [name, value] : {std::pair{"idVendor", "10c4"}, std::pair{"idProduct", "ea60"},
+                                      std::pair{"product", "CP2102"}})
+        WriteWholeFile((usbDevice / name).string(), std::string(value) + "\n");
+    for (const std::string& dir : {roots.DeviceDir, roots.VirtualDir})
+        std::filesystem::create_directory(dir);
+    std::filesystem::create_symlink(usb.SlavePath(), roots.DeviceDir + "/ttyUSB0");
+    std::filesystem::create_symlink(virtualPort.SlavePath(), roots.VirtualDir + "/ttyV2");
+
+    std::ostringstream listed;
+    PrintPorts(listed, roots);
+    EXPECT_EQ(listed.str(),
+              roots.DeviceDir + "/ttyUSB0\tCP2102 (10c4:ea60)\n" + roots.VirtualDir + "/ttyV2\n");
 }
 
 TEST(CaptureTool, UsageFilesAndPorts) {
