@@ -6,7 +6,7 @@ packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libgl-dev fonts-dejavu-core fonts-liberation
-  xvfb xauth
+  xvfb xauth xdotool ccache
   desktop-file-utils appstream dpkg-dev man-db
 )
 
