@@ -6,6 +6,7 @@
 
 #include "app/NumberFormat.h"
 #include "model/Oscilloscope.h"
+#include "model/SampleUnits.h"
 #include "model/ScaleTables.h"
 
 namespace {
@@ -48,7 +49,7 @@ TrigLvlReadout TrigLvlReadoutOf(const Oscilloscope& scope) {
     const int top = 213 - offset - scope.TrigLvl;
     readout.MarkerTop = std::min(std::max(top, 62), 362);
 
-    const float level = Single(scope.TrigLvl * (1.0 / 30.0) * VsenValue(source.Vsen));
+    const float level = Single(Divisions(scope.TrigLvl) * VsenValue(source.Vsen));
     const bool millivolts = source.Vsen > 10;
     readout.Unit = millivolts ? "mV" : "V";
     readout.Text = FloatToStrF(level, 3, millivolts ? 1 : 2);
@@ -84,7 +85,7 @@ int TrigPosMarkerLeft(int16_t trigPos) {
 std::string TimeCursorReadout(const Oscilloscope& scope) {
     if ((scope.Flags & TimeCursorsOn) == 0) return ReadoutOff;
     const int tb = scope.Timebase;
-    const float dT = Single((scope.CursorT2 - scope.CursorT1) * (1.0 / 30.0) * TimebaseValue(tb));
+    const float dT = Single(Divisions(scope.CursorT2 - scope.CursorT1) * TimebaseValue(tb));
     const std::string unit(TimeUnit(tb));
     if (dT == 0) return FloatToStrF(dT, 6, 2) + unit + " [ ---------- ]";
     const float f = Single(1.0 / (std::fabs(dT) * double{FreqFactor(tb)}));
@@ -98,6 +99,6 @@ std::string VoltCursorReadout(const Oscilloscope& scope, int ch) {
     const int cursor1 = ch == 2 ? scope.Ch2Vcursor1 : scope.Ch1Vcursor1;
     const int cursor2 = ch == 2 ? scope.Ch2Vcursor2 : scope.Ch1Vcursor2;
     const int vsen = scope.Ch[ch == 2 ? 1 : 0].Vsen;
-    const float dV = Single((cursor2 - cursor1) * (1.0 / 30.0) * VsenValue(vsen));
+    const float dV = Single(Divisions(cursor2 - cursor1) * VsenValue(vsen));
     return FloatToStrF(dV, 6, 2) + " " + std::string(VsenUnit(vsen));
 }

@@ -126,11 +126,16 @@ void DrawVoltCursors(const Oscilloscope& scope, int channel, WindowPort& window,
 
 }  // namespace
 
+const Sample* ShownRecord(const Oscilloscope& scope, int ch) {
+    const ChannelState* channel = scope.Channel(ch);
+    if (!channel) return nullptr;
+    return scope.RunState == Running ? scope.ReadableBuf(ch) : channel->DispBuf;
+}
+
 std::optional<int32_t> DrawTrace(const Oscilloscope& scope, uint16_t channel, Rgb colour,
                                  Raster& bitmap) {
     if (channel > 1) return std::nullopt;
-    const Sample* samples =
-        scope.RunState == Running ? scope.ReadableBuf(channel + 1) : scope.Ch[channel].DispBuf;
+    const Sample* samples = ShownRecord(scope, channel + 1);
     // The ring never reaches past the room of the buffers, whatever RecLen says.
     const uint32_t length = scope.UsableRecLen();
     if (!samples || length == 0) return std::nullopt;

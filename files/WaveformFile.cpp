@@ -5,12 +5,11 @@
 #include <algorithm>
 #include <charconv>
 #include <fstream>
-#include <mutex>
 #include <new>
 
 #include "core/IntegerText.h"
 #include "core/Program.h"
-#include "files/SafeFileWrite.h"
+#include "files/ShownScopeFile.h"
 #include "files/WaveformLines.h"
 #include "model/Oscilloscope.h"
 #include "model/ScaleTables.h"
@@ -338,28 +337,9 @@ bool WriteWaveformFile(Program& program, const std::string& path) {
     std::tm now{};
     localtime_r(&clock, &now);
 
-    // The record is copied under the display lock, so a frame arriving meanwhile cannot change
-    // the pair half way; the file is written after the lock is released.
-    std::string text;
-    {
-        std::lock_guard lock(program.DisplayMutex);
-        const Oscilloscope* scope = program.ShownScope.load();
-        if (!scope) return false;
-        text = FormatWaveformFile(*scope, now);
-    }
-
-    switch (SafeFileWrite(path, text)) {
-        case FileWriteResult::Written:
-            program.Window->AddLine(path + " saved");
-            return true;
-        case FileWriteResult::CannotCreate:
-            program.Window->ShowMessage("Can not open file.");
-            return false;
-        case FileWriteResult::CannotWrite:
-            program.Window->ShowMessage("Can not write file.");
-            return false;
-    }
-    return false;
+    return WriteShownScopeFile(program, path, [&now](const Oscilloscope& scope) {
+        return FormatWaveformFile(scope, now);
+    });
 }
 
 std::unique_ptr<Oscilloscope> ReadWaveformFile(WindowPort& window, std::istream& in,
