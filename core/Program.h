@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/AutoResetEvent.h"
+#include "core/RenderObserver.h"
 #include "core/WindowPort.h"
 
 class Oscilloscope;
@@ -21,6 +22,8 @@ struct Program {
     // Held by every render, and by whoever writes or reads a whole buffer pair. Never held
     // while waiting for anything else.
     std::recursive_mutex DisplayMutex;
+    // Told of each picture after it is drawn; set and cleared under DisplayMutex (may stay null).
+    RenderObserver* PlotObserver = nullptr;
 
     AutoResetEvent DisplayEvent;      // a data frame was accepted
     AutoResetEvent DetectEvent;       // the device answered the identification

@@ -180,4 +180,5 @@ void RenderPlot(Program& program) {
             scope->Ch[channel].Average = int16_t(*mean);
     }
     window.PresentPlot(std::move(plot));
+    if (program.PlotObserver) program.PlotObserver->PlotDrawn(*scope);
 }

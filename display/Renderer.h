@@ -34,5 +34,5 @@ std::optional<int32_t> DrawTrace(const Oscilloscope& scope, uint16_t channel, Rg
 
 // Draws ShownScope into a new picture, moves the cursor markers onto their lines, stores the mean
 // of each drawn channel in its Average and hands the picture to the window. The caller holds
-// DisplayMutex. Does nothing while no scope is shown.
+// DisplayMutex. Then tells the plot observer, if any. Does nothing while no scope is shown.
 void RenderPlot(Program& program);

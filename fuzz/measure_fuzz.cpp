@@ -1,0 +1,93 @@
+// Any record of any length and any scale measured: every value is a finite number or no value,
+// never NaN or infinity, and nothing reads outside the record.
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "measure/MeasureFormat.h"
+#include "measure/MeasureInput.h"
+#include "model/Oscilloscope.h"
+
+namespace {
+
+void Require(bool condition) {
+    if (!condition) std::abort();
+}
+
+class Bytes {
+public:
+    Bytes(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+    template <typename T>
+    T Take() {
+        T value{};
+        const size_t n = std::min(sizeof value, size_);
+        std::memcpy(&value, data_, n);
+        data_ += n;
+        size_ -= n;
+        return value;
+    }
+    // The rest, as samples (copied: the bytes need not be aligned for them).
+    std::vector<Sample> Samples() const {
+        std::vector<Sample> samples(size_ / sizeof(Sample));
+        std::memcpy(samples.data(), data_, samples.size() * sizeof(Sample));
+        return samples;
+    }
+
+private:
+    const uint8_t* data_;
+    size_t size_;
+};
+
+void RequireFinite(const ChannelMeasurements& measured) {
+    for (std::size_t k = 0; k < MeasurementCount; ++k) {
+        const auto& value = measured.Values[k];
+        Require(!value || std::isfinite(*value));
+        Require(!ShownValue(Measurements[k].Unit, value).empty());
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    Bytes bytes(data, size);
+    const auto vsen = bytes.Take<int8_t>();
+    const auto timebase = bytes.Take<int8_t>();
+    const auto ref = bytes.Take<int16_t>();
+    const auto flags = bytes.Take<uint8_t>();
+    const auto hpos = bytes.Take<uint16_t>();
+    const auto cursorT1 = bytes.Take<int16_t>();
+    const auto cursorT2 = bytes.Take<int16_t>();
+    const auto voltsPerUnit = bytes.Take<double>();
+    const auto secondsPerSample = bytes.Take<double>();
+    std::vector<Sample> samples = bytes.Samples();
+    if (samples.size() > 24000) samples.resize(24000);
+
+    // The raw scale, whatever the doubles are.
+    RequireFinite(MeasureChannel(samples, ChannelScale{ref, voltsPerUnit, secondsPerSample}));
+
+    // The scope on screen with the record and the scale indices as they come.
+    if (samples.empty()) return 0;
+    Oscilloscope scope(LiveBufferCapacity);
+    Require(scope.AllocateBuffers(uint32_t(samples.size()), false));
+    scope.RecLen = uint32_t(samples.size());
+    scope.RunState = Stopped;
+    scope.ChnCfg = 3;
+    for (ChannelState& channel : scope.Ch) {
+        std::copy(samples.begin(), samples.end(), channel.DispBuf);
+        channel.Vsen = vsen;
+        channel.Ref = ref;
+    }
+    scope.Timebase = timebase;
+    scope.Flags = flags & TimeCursorsOn;
+    scope.HPos = hpos;
+    scope.CursorT1 = cursorT1;
+    scope.CursorT2 = cursorT2;
+    for (const auto& channel : MeasureScope(TakeMeasureInput(scope)).Channels)
+        if (channel) RequireFinite(*channel);
+    return 0;
+}

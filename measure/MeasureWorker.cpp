@@ -1,0 +1,54 @@
+#include "measure/MeasureWorker.h"
+
+namespace {
+
+// Pictures waiting beyond this many while the worker is behind are dropped, oldest first.
+constexpr std::size_t MaxPending = 16;
+
+}  // namespace
+
+MeasureWorker::MeasureWorker(Program& program, Deliver deliver)
+    : program_(program), deliver_(std::move(deliver)), thread_([this] { Run(); }) {
+    std::lock_guard lock(program_.DisplayMutex);
+    program_.PlotObserver = this;
+}
+
+MeasureWorker::~MeasureWorker() {
+    {
+        std::lock_guard lock(program_.DisplayMutex);
+        if (program_.PlotObserver == this) program_.PlotObserver = nullptr;
+    }
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_one();
+    thread_.join();
+}
+
+void MeasureWorker::PlotDrawn(const Oscilloscope& scope) {
+    Pending picture{TakeMeasureInput(scope),
+                    &scope == lastScope_ && scope.BufToggle != lastToggle_};
+    lastScope_ = &scope;
+    lastToggle_ = scope.BufToggle;
+    {
+        std::lock_guard lock(mutex_);
+        if (pending_.size() == MaxPending) pending_.pop_front();
+        pending_.push_back(std::move(picture));
+    }
+    wake_.notify_one();
+}
+
+void MeasureWorker::Run() {
+    for (;;) {
+        Pending picture;
+        {
+            std::unique_lock lock(mutex_);
+            wake_.wait(lock, [this] { return stopping_ || !pending_.empty(); });
+            if (stopping_) return;
+            picture = std::move(pending_.front());
+            pending_.pop_front();
+        }
+        deliver_({picture.Input.Settings, MeasureScope(picture.Input), picture.NewRecord});
+    }
+}

@@ -1,0 +1,54 @@
+#pragma once
+// Measures the pictures of the plot away from the threads that draw them and from the window:
+// as the plot observer it copies the measured span of each picture (the drawing thread holds
+// DisplayMutex then), and a thread of its own measures the copies in order and hands each
+// result over. Nothing waits for whoever takes the results.
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+#include "core/Program.h"
+#include "core/RenderObserver.h"
+#include "measure/MeasureInput.h"
+
+struct MeasuredPicture {
+    MeasureSettings Settings;
+    ScopeMeasurements Values;
+    // The device sent a record since the previous picture of the same scope.
+    bool NewRecord = false;
+};
+
+class MeasureWorker : public RenderObserver {
+public:
+    // `deliver` runs on the worker's thread, once per picture drawn from now on.
+    using Deliver = std::function<void(MeasuredPicture)>;
+    MeasureWorker(Program& program, Deliver deliver);
+    // Stops observing the plot, then ends the thread: no delivery follows.
+    ~MeasureWorker() override;
+    MeasureWorker(const MeasureWorker&) = delete;
+    MeasureWorker& operator=(const MeasureWorker&) = delete;
+
+    void PlotDrawn(const Oscilloscope& scope) override;
+
+private:
+    struct Pending {
+        MeasureInput Input;
+        bool NewRecord = false;
+    };
+    void Run();
+
+    Program& program_;
+    Deliver deliver_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<Pending> pending_;
+    bool stopping_ = false;
+    // Seen by PlotDrawn only (under DisplayMutex).
+    const Oscilloscope* lastScope_ = nullptr;
+    int16_t lastToggle_ = 0;
+    std::thread thread_;  // declared last: starts once the members above exist
+};

@@ -1,0 +1,79 @@
+#include "measure/SignalLevels.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+constexpr int MaxBins = 1024;
+// Samples within this share of the range (and at least one device step) of a mode count as
+// lying on its level.
+constexpr double LevelBand = 0.05;
+constexpr int MinLevelBand = 3;
+// A level is flat when that band holds at least this share of the samples of its half.
+constexpr double FlatShare = 0.4;
+
+struct Histogram {
+    int Lowest = 0;
+    int BinWidth = 1;
+    std::vector<uint32_t> Counts;
+
+    double ValueOf(std::size_t bin) const { return Lowest + double(bin) * BinWidth; }
+};
+
+Histogram MakeHistogram(std::span<const Sample> samples, int lowest, int highest) {
+    Histogram histogram;
+    histogram.Lowest = lowest;
+    const int range = highest - lowest + 1;
+    histogram.BinWidth = (range + MaxBins - 1) / MaxBins;
+    histogram.Counts.assign(std::size_t(range / histogram.BinWidth + 1), 0);
+    for (const Sample s : samples)
+        ++histogram.Counts[std::size_t((s - lowest) / histogram.BinWidth)];
+    return histogram;
+}
+
+// The level of the half of the histogram from bin `first` (by the middle) to bin `last` (by the
+// extreme), or `extreme` when that half has no flat level.
+double HalfLevel(const Histogram& histogram, std::size_t first, std::size_t last, double band,
+                 double extreme) {
+    const std::size_t low = std::min(first, last), high = std::max(first, last);
+    const auto counts = std::span(histogram.Counts).subspan(low, high - low + 1);
+    // The mode nearest the extreme wins a tie.
+    const auto mode = last >= first ? std::max_element(counts.rbegin(), counts.rend()).base() - 1
+                                    : std::max_element(counts.begin(), counts.end());
+    const double modeValue = histogram.ValueOf(low + std::size_t(mode - counts.begin()));
+    uint64_t inHalf = 0, near = 0;
+    double sum = 0;
+    for (std::size_t bin = low; bin <= high; ++bin) {
+        const uint32_t count = histogram.Counts[bin];
+        inHalf += count;
+        if (std::fabs(histogram.ValueOf(bin) - modeValue) > band) continue;
+        near += count;
+        sum += histogram.ValueOf(bin) * count;
+    }
+    if (near == 0 || double(near) < FlatShare * double(inHalf)) return extreme;
+    return sum / double(near);
+}
+
+}  // namespace
+
+SignalLevels HistogramLevels(std::span<const Sample> samples, int lowest, int highest) {
+    if (lowest == highest) return {double(highest), double(lowest)};
+    const Histogram histogram = MakeHistogram(samples, lowest, highest);
+    const double middle = (lowest + highest) / 2.0;
+    const double band = std::max<double>(MinLevelBand, LevelBand * (highest - lowest));
+
+    // The bins wholly below and wholly above the middle value.
+    std::size_t lowerLast = 0;
+    while (lowerLast + 1 < histogram.Counts.size() && histogram.ValueOf(lowerLast + 1) < middle)
+        ++lowerLast;
+    std::size_t upperFirst = histogram.Counts.size() - 1;
+    while (upperFirst > 0 && histogram.ValueOf(upperFirst - 1) > middle) --upperFirst;
+
+    SignalLevels levels;
+    levels.Top = HalfLevel(histogram, upperFirst, histogram.Counts.size() - 1, band, highest);
+    levels.Base = HalfLevel(histogram, lowerLast, 0, band, lowest);
+    return levels;
+}

@@ -1,0 +1,102 @@
+#include "measure/MeasureLog.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <locale>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "measure/MeasureStatistics.h"
+#include "support/FileFixtures.h"
+
+namespace {
+
+std::vector<std::string> Split(const std::string& text, char separator) {
+    std::vector<std::string> parts;
+    std::string part;
+    std::istringstream in(text);
+    while (std::getline(in, part, separator)) parts.push_back(part);
+    if (!text.empty() && text.back() == separator) parts.emplace_back();
+    return parts;
+}
+
+// A locale that writes numbers with a decimal comma, as many users' locales do.
+struct DecimalComma : std::numpunct<char> {
+    char do_decimal_point() const override { return ','; }
+    char do_thousands_sep() const override { return '.'; }
+    std::string do_grouping() const override { return "\3"; }
+};
+
+ScopeMeasurements OneChannel(double frequency, double vpp) {
+    ChannelMeasurements ch1;
+    ch1.Values[static_cast<std::size_t>(Measurement::Frequency)] = frequency;
+    ch1.Values[static_cast<std::size_t>(Measurement::PeakToPeak)] = vpp;
+    ScopeMeasurements measured;
+    measured.Channels[0] = ch1;
+    return measured;
+}
+
+TEST(MeasureLog, OneFlushedLineOfPlainNumbersPerRecordInAnyLocale) {
+    const std::locale before = std::locale::global(std::locale(std::locale(), new DecimalComma));
+    TempFolder folder;
+    const std::string path = folder.File("log.csv");
+    MeasureLog log;
+    const auto start = MeasureLog::Clock::time_point(std::chrono::milliseconds(1765835000123));
+    ASSERT_TRUE(log.Start(path, {Measurement::Frequency, Measurement::PeakToPeak}, start));
+    ScopeMeasurements first = OneChannel(1234.5, 0.001);
+    first.Channels[0]->Values[static_cast<std::size_t>(Measurement::PeakToPeak)].reset();
+    ASSERT_TRUE(log.Write(first, 1, start + std::chrono::milliseconds(250)));
+    ASSERT_TRUE(log.Write(OneChannel(1e7, 12.25), 2, start + std::chrono::milliseconds(61500)));
+    // Each line is in the file before the log stops.
+    const std::vector<std::string> lines = Split(ReadWholeFile(path), '\n');
+    log.Stop();
+    std::locale::global(before);
+
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0],
+              "Time,Seconds,Record,CH1_Frequency_Hz,CH1_Vpp_V,CH2_Frequency_Hz,CH2_Vpp_V");
+    EXPECT_EQ(lines[1], "2025-12-15T21:43:20.373Z,0.250,1,1234.5,,,");
+    EXPECT_EQ(lines[2], "2025-12-15T21:44:21.623Z,61.500,2,10000000,12.25,,");
+    EXPECT_EQ(lines[3], "");
+}
+
+TEST(MeasureLog, ColumnNamesCarryChannelKeyAndUnit) {
+    EXPECT_EQ(LogColumnName(1, Measurement::Frequency), "CH1_Frequency_Hz");
+    EXPECT_EQ(LogColumnName(2, Measurement::Overshoot), "CH2_Overshoot_pct");
+    EXPECT_EQ(LogColumnName(1, Measurement::RiseTime), "CH1_RiseTime_s");
+    EXPECT_EQ(LogColumnName(2, Measurement::EdgeCount), "CH2_Edges");
+}
+
+TEST(MeasureLog, AFileThatCannotBeMadeStartsNoLog) {
+    MeasureLog log;
+    EXPECT_FALSE(log.Start("/nonexistent-folder/log.csv", {Measurement::Max}, {}));
+    EXPECT_FALSE(log.Active());
+    EXPECT_FALSE(log.Write(OneChannel(1, 1), 1, {}));
+}
+
+TEST(MeasureStatistics, MinMaxMeanDeviationAndCountRestartWithTheSettings) {
+    MeasureSettings settings;
+    settings.Timebase = 21;
+    MeasureStatistics statistics;
+    for (const double f : {100.0, 300.0, 200.0}) statistics.Add(settings, OneChannel(f, 1));
+    const RunningStatistics& frequency = statistics.Of(1, Measurement::Frequency);
+    EXPECT_EQ(frequency.Count, 3u);
+    EXPECT_EQ(frequency.Min, 100);
+    EXPECT_EQ(frequency.Max, 300);
+    EXPECT_DOUBLE_EQ(frequency.Mean, 200);
+    EXPECT_DOUBLE_EQ(*frequency.StdDev(), std::sqrt(20000.0 / 3));
+    EXPECT_EQ(statistics.Of(2, Measurement::Frequency).Count, 0u);  // channel 2 was hidden
+    EXPECT_EQ(statistics.Of(1, Measurement::Period).Count, 0u);     // never had a value
+
+    settings.Vsen[0] = 9;
+    statistics.Add(settings, OneChannel(50, 1));
+    EXPECT_EQ(frequency.Count, 1u);
+    EXPECT_EQ(frequency.Min, 50);
+    statistics.Reset();
+    EXPECT_EQ(frequency.Count, 0u);
+    EXPECT_FALSE(frequency.StdDev());
+}
+
+}  // namespace

@@ -1,0 +1,76 @@
+#include "measure/MeasureWorker.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <vector>
+
+#include "core/Program.h"
+#include "display/DisplayThread.h"
+#include "model/Oscilloscope.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class MeasureWorkerTest : public ::testing::Test {
+protected:
+    MeasureWorkerTest() : scope(LiveBufferCapacity) {
+        scope.AllocateBuffers(1000, true);
+        scope.RecLen = 1000;
+        scope.RunState = Stopped;
+        scope.HPos = 0;
+        scope.ChnCfg = 1;
+        for (uint32_t i = 0; i < scope.RecLen; ++i)
+            scope.Ch[0].DispBuf[i] = Sample(i % 50 < 25 ? 450 : 300);
+    }
+
+    // Waits for the `count`th delivery.
+    MeasuredPicture Delivery(std::size_t count) {
+        std::unique_lock lock(mutex);
+        EXPECT_TRUE(arrived.wait_for(lock, 10s, [&] { return delivered.size() >= count; }));
+        return delivered.size() >= count ? delivered[count - 1] : MeasuredPicture{};
+    }
+
+    Program program;
+    Oscilloscope scope;
+    std::mutex mutex;
+    std::condition_variable arrived;
+    std::vector<MeasuredPicture> delivered;
+    MeasureWorker::Deliver deliver = [this](MeasuredPicture picture) {
+        std::lock_guard lock(mutex);
+        delivered.push_back(std::move(picture));
+        arrived.notify_one();
+    };
+};
+
+TEST_F(MeasureWorkerTest, EachPictureIsMeasuredAndNewRecordsAreMarked) {
+    {
+        MeasureWorker worker(program, deliver);
+        EXPECT_EQ(program.PlotObserver, &worker);
+        RequestRedraw(program, &scope);
+        const MeasuredPicture first = Delivery(1);
+        EXPECT_FALSE(first.NewRecord);
+        EXPECT_EQ(first.Settings.Scope, &scope);
+        ASSERT_TRUE(first.Values.Channels[0]);
+        EXPECT_FALSE(first.Values.Channels[1]);  // hidden
+        EXPECT_EQ((*first.Values.Channels[0])[Measurement::EdgeCount], 26);
+
+        {
+            std::lock_guard lock(program.DisplayMutex);
+            scope.BufToggle = 1;  // as a record arriving flips the buffer pair
+        }
+        RequestRedraw(program, &scope);
+        EXPECT_TRUE(Delivery(2).NewRecord);
+        RequestRedraw(program, &scope);
+        EXPECT_FALSE(Delivery(3).NewRecord);
+    }
+    EXPECT_EQ(program.PlotObserver, nullptr);
+    RequestRedraw(program, &scope);  // no observer: nothing more arrives
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(delivered.size(), 3u);
+}
+
+}  // namespace
