@@ -11,11 +11,13 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <thread>
 
 #include "core/Program.h"
 #include "files/WaveformFile.h"
+#include "measure/MeasurementKinds.h"
 #include "model/Oscilloscope.h"
 #include "model/ScaleTables.h"
 #include "support/FileFixtures.h"
@@ -82,9 +84,26 @@ TEST(CaptureCommandLine, GoodAndBadLines) {
     EXPECT_EQ(line.Options.Records, 1u);
     EXPECT_FALSE(line.Options.Duration || line.Options.TrigMode || line.Options.Baud);
 
-    line = ParseCaptureArguments({"--port=/tmp/ttyV0", "--baud", "115200", "--duration", "2.5",
-                                  "--single", "--timebase", "1ms", "--vdiv1=0.2V", "--vdiv2",
-                                  "10mV", "--trigger-level", "-0.1", "--out", "x.csv", "--quiet"});
+    line = ParseCaptureArguments({"--port=/tmp/ttyV0",
+                                  "--baud",
+                                  "115200",
+                                  "--duration",
+                                  "2.5",
+                                  "--single",
+                                  "--timebase",
+                                  "1ms",
+                                  "--vdiv1=0.2V",
+                                  "--vdiv2",
+                                  "10mV",
+                                  "--trigger-level",
+                                  "-0.1",
+                                  "--out",
+                                  "x.csv",
+                                  "--quiet",
+                                  "--measure",
+                                  "vpp,Frequency",
+                                  "--log",
+                                  "m.csv"});
     EXPECT_EQ(line.Error, "");
     EXPECT_EQ(line.Options.Baud, 115200u);
     EXPECT_FALSE(line.Options.Records);
@@ -95,6 +114,11 @@ TEST(CaptureCommandLine, GoodAndBadLines) {
     EXPECT_EQ(line.Options.Vsen[1], 13);
     EXPECT_EQ(line.Options.TrigLevelVolts, -0.1);
     EXPECT_EQ(line.Options.Out, "x.csv");
+    EXPECT_EQ(line.Options.Measure,
+              (std::vector<Measurement>{Measurement::PeakToPeak, Measurement::Frequency}));
+    EXPECT_EQ(line.Options.Log, "m.csv");
+    EXPECT_EQ(ParseCaptureArguments({"--port", "p", "--measure", "all"}).Options.Measure.size(),
+              MeasurementCount);
     EXPECT_TRUE(line.Options.Quiet);
     EXPECT_TRUE(ParseCaptureArguments({"--list-ports"}).Options.ListPorts);
     EXPECT_EQ(ParseCaptureArguments({"--list-ports"}).Error, "");
@@ -132,6 +156,11 @@ TEST(CaptureCommandLine, GoodAndBadLines) {
          "bad value 'high' for --trigger-level: volts such as 0.5 or -200mV"},
         {{"--port", "p", "--quiet=yes"}, "--quiet takes no value"},
         {{"--port", "p", "--out="}, "bad value '' for --out: a file name"},
+        {{"--port", "p", "--measure", "Vpp,Speed"},
+         "bad value 'Vpp,Speed' for --measure: keys such as Vpp,Frequency or all"},
+        {{"--port", "p", "--measure", "Vpp,"},
+         "bad value 'Vpp,' for --measure: keys such as Vpp,Frequency or all"},
+        {{"--port", "p", "--log="}, "bad value '' for --log: a file name"},
     };
     for (const Bad& b : bad) {
         SCOPED_TRACE(b.error);
@@ -282,6 +311,70 @@ TEST(CaptureTool, SigtermMidCaptureLeavesCompleteFilesAndLetsTheDeviceGo) {
     EXPECT_EQ(device.sim->Stats().FramesReceived[0xE9], 1u);
     EXPECT_NE(ReopenedIdentically(out), nullptr);
     EXPECT_EQ(folder.Entries(), std::vector<std::string>{"cut.csv"});  // no temporary left
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+std::vector<std::string> Fields(const std::string& line) {
+    std::vector<std::string> fields;
+    std::istringstream in(line + ",");
+    for (std::string field; std::getline(in, field, ',');) fields.push_back(field);
+    return fields;
+}
+
+double Number(const std::string& text) {
+    size_t used = 0;
+    const double value = std::stod(text, &used);
+    EXPECT_EQ(used, text.size()) << text;
+    return value;
+}
+
+// The simulator's channel 1: a 2 kHz square from 0 to 4 V with ringing after each edge.
+TEST(CaptureTool, MeasuresTheLastRecordAndLogsEachRecord) {
+    Device device(DeviceKind::Model3);
+    TempFolder folder;
+    const std::string log = folder.File("log.csv");
+    const ToolRun run =
+        RunTool({"--port", device.Port(), "--records", "4", "--timebase", "1ms", "--vdiv1", "1V",
+                 "--measure", "Frequency,Vpp,PosDuty,Edges", "--log", log, "--quiet"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+
+    std::map<std::string, std::vector<std::string>> printed;  // "Vpp,CH1": value, unit
+    for (const std::string& line : Lines(run.out)) {
+        const std::vector<std::string> fields = Fields(line);
+        ASSERT_EQ(fields.size(), 4u) << line;
+        printed[fields[0] + "," + fields[1]] = {fields[2], fields[3]};
+    }
+    ASSERT_EQ(printed.size(), 8u) << run.out;  // both channels
+    EXPECT_EQ(printed["Frequency,CH1"][1], "Hz");
+    EXPECT_NEAR(Number(printed["Frequency,CH1"][0]), 2000, 100);
+    EXPECT_EQ(printed["Vpp,CH1"][1], "V");
+    EXPECT_GT(Number(printed["Vpp,CH1"][0]), 3.8);
+    EXPECT_LT(Number(printed["Vpp,CH1"][0]), 6.5);
+    // The device's samples are spread over several of the record's: a half period may lose one.
+    EXPECT_NEAR(Number(printed["PosDuty,CH1"][0]), 50, 12);
+    EXPECT_EQ(printed["Edges,CH1"][1], "");
+    EXPECT_GE(Number(printed["Edges,CH1"][0]), 80);  // 22 ms shown: 44 periods
+
+    const std::vector<std::string> lines = Lines(ReadWholeFile(log));
+    ASSERT_EQ(lines.size(), 5u) << ReadWholeFile(log);
+    EXPECT_EQ(lines[0],
+              "Time,Seconds,Record,CH1_Frequency_Hz,CH1_Vpp_V,CH1_PosDuty_pct,CH1_Edges,"
+              "CH2_Frequency_Hz,CH2_Vpp_V,CH2_PosDuty_pct,CH2_Edges");
+    for (size_t i = 1; i < lines.size(); ++i) {
+        const std::vector<std::string> fields = Fields(lines[i]);
+        ASSERT_EQ(fields.size(), 11u) << lines[i];
+        EXPECT_EQ(fields[0].size(), 24u) << fields[0];  // 2026-12-15T21:42:46.123Z
+        EXPECT_EQ(fields[0].back(), 'Z');
+        EXPECT_GE(Number(fields[1]), 0);
+        EXPECT_EQ(fields[2], std::to_string(i));
+        EXPECT_NEAR(Number(fields[3]), 2000, 100) << lines[i];
+    }
 }
 
 TEST(CaptureTool, ListedPortsCarryTheirDescriptions) {

@@ -1,9 +1,11 @@
 #include "tools/ordelcap/CaptureOptions.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <functional>
 #include <map>
+#include <string_view>
 
 #include "tools/ordelcap/PanelLabels.h"
 
@@ -35,6 +37,20 @@ using ValueTaker = std::function<std::string(CaptureOptions&, const std::string&
 
 std::string Bad(const std::string& option, const std::string& value, const std::string& why) {
     return "bad value '" + value + "' for " + option + ": " + why;
+}
+
+// "all", or measurement keys separated by commas.
+std::optional<std::vector<Measurement>> MeasurementList(const std::string& text) {
+    if (text == "all") return AllMeasurements();
+    std::vector<Measurement> list;
+    for (size_t start = 0; start <= text.size();) {
+        const size_t comma = std::min(text.find(',', start), text.size());
+        const auto kind = MeasurementByKey(std::string_view(text).substr(start, comma - start));
+        if (!kind) return std::nullopt;
+        list.push_back(*kind);
+        start = comma + 1;
+    }
+    return list;
 }
 
 const std::map<std::string, ValueTaker>& ValueOptions() {
@@ -92,6 +108,17 @@ const std::map<std::string, ValueTaker>& ValueOptions() {
          [](CaptureOptions& o, const std::string& v) {
              o.Out = v;
              return v.empty() ? Bad("--out", v, "a file name") : std::string();
+         }},
+        {"--measure",
+         [](CaptureOptions& o, const std::string& v) {
+             const auto list = MeasurementList(v);
+             if (list) o.Measure = *list;
+             return list ? std::string() : Bad("--measure", v, "keys such as Vpp,Frequency or all");
+         }},
+        {"--log",
+         [](CaptureOptions& o, const std::string& v) {
+             o.Log = v;
+             return v.empty() ? Bad("--log", v, "a file name") : std::string();
          }},
     };
     return options;
@@ -168,6 +195,10 @@ Captures records from a serial-port oscilloscope without a window and writes the
   --trigger-mode M       AUTO, NORMAL or SINGLE
   --trigger-level V      trigger level in volts, such as 0.5 or -200mV
   --out FILE.csv         the last record as a waveform file that ordelLab opens
+  --measure LIST         print measurements of the last record as name,channel,value,unit
+                         lines: keys such as Vpp,Frequency,PosDuty, or all
+  --log FILE.csv         measurement log: one line per record with the --measure list
+                         (every measurement without it)
   --list-ports           the serial ports present, with what stands behind each
   --quiet                no progress on standard error
   --help                 this text

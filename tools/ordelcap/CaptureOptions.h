@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "measure/MeasurementKinds.h"
+
 // Exit codes.
 constexpr int ExitDone = 0;
 constexpr int ExitNoDevice = 1;  // no device answered, or the connection was lost
@@ -21,7 +23,9 @@ struct CaptureOptions {
     std::optional<int16_t> Vsen[2];
     std::optional<int16_t> TrigMode;  // --single gives SINGLE
     std::optional<double> TrigLevelVolts;
-    std::string Out;  // waveform file of the last record
+    std::string Out;                   // waveform file of the last record
+    std::vector<Measurement> Measure;  // printed for the last record
+    std::string Log;                   // measurement log of every record
     bool ListPorts = false;
     bool Quiet = false;
     bool Help = false;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <ostream>
 #include <thread>
 
@@ -19,6 +20,9 @@
 #include "link/PortDescription.h"
 #include "link/SerialEngine.h"
 #include "link/SerialLink.h"
+#include "measure/MeasureFormat.h"
+#include "measure/MeasureInput.h"
+#include "measure/MeasureLog.h"
 #include "model/Oscilloscope.h"
 #include "tools/ordelcap/PanelLabels.h"
 
@@ -67,6 +71,22 @@ void ApplyPanelSettings(const CaptureOptions& options, Oscilloscope& scope) {
     }
 }
 
+// name,channel,value,unit for each measurement asked for of each channel measured; an empty
+// value is no value.
+void PrintMeasurements(std::ostream& out, const std::vector<Measurement>& kinds,
+                       const ScopeMeasurements& measured) {
+    for (int ch = 1; ch <= 2; ++ch) {
+        const auto& channel = measured.Channels[size_t(ch - 1)];
+        if (!channel) continue;
+        for (const Measurement kind : kinds) {
+            const MeasurementInfo& info = InfoOf(kind);
+            out << info.Key << ",CH" << ch << "," << PlainNumber((*channel)[kind]) << ","
+                << UnitSymbol(info.Unit) << "\n";
+        }
+    }
+    out.flush();
+}
+
 std::string Seconds(Clock::duration elapsed) {
     char text[32];
     std::snprintf(text, sizeof text, "%.1f s", std::chrono::duration<double>(elapsed).count());
@@ -83,8 +103,17 @@ void PrintPorts(std::ostream& out, const PortRoots& roots) {
     out.flush();
 }
 
-int RunCapture(const CaptureOptions& options, std::ostream& err, const std::atomic<bool>& stop) {
+int RunCapture(const CaptureOptions& options, std::ostream& out, std::ostream& err,
+               const std::atomic<bool>& stop) {
     ConsoleWindow console(err, options.Quiet);
+    MeasureLog measureLog;
+    if (!options.Log.empty() &&
+        !measureLog.Start(options.Log,
+                          options.Measure.empty() ? AllMeasurements() : options.Measure,
+                          MeasureLog::Clock::now())) {
+        console.Print("could not write " + options.Log);
+        return ExitFileFailed;
+    }
     Program program;
     program.Window = &console;
     SerialLink link(program);
@@ -146,9 +175,18 @@ int RunCapture(const CaptureOptions& options, std::ostream& err, const std::atom
         // Each record flips the buffer pair; a roll pair (slow timebases) does not.
         if (program.DisplayEvent.Wait(
                 std::chrono::duration_cast<std::chrono::milliseconds>(Wake))) {
-            std::lock_guard lock(program.DisplayMutex);
-            if (live->BufToggle != lastToggle) ++records;
-            lastToggle = live->BufToggle;
+            std::optional<MeasureInput> record;
+            {
+                std::lock_guard lock(program.DisplayMutex);
+                if (live->BufToggle != lastToggle) {
+                    ++records;
+                    if (measureLog.Active()) record = TakeMeasureInput(*live);
+                }
+                lastToggle = live->BufToggle;
+            }
+            if (record &&
+                !measureLog.Write(MeasureScope(*record), records, MeasureLog::Clock::now()))
+                console.Print("could not write " + options.Log);
         }
         const auto now = Clock::now();
         if (stop.load()) {
@@ -195,6 +233,12 @@ int RunCapture(const CaptureOptions& options, std::ostream& err, const std::atom
         console.Print("could not write " + options.Out);
         written = false;
     }
-    if (!written) return ExitFileFailed;
+    if (!options.Measure.empty()) {
+        std::unique_lock lock(program.DisplayMutex);
+        const MeasureInput last = TakeMeasureInput(*live);
+        lock.unlock();
+        PrintMeasurements(out, options.Measure, MeasureScope(last));
+    }
+    if (!written || (!options.Log.empty() && !measureLog.Active())) return ExitFileFailed;
     return connectionLost ? ExitNoDevice : ExitDone;
 }

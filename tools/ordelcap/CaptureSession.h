@@ -9,9 +9,10 @@
 #include "link/PortList.h"
 #include "tools/ordelcap/CaptureOptions.h"
 
-// Returns the exit code. `stop` is set from a signal handler (Ctrl+C, SIGTERM); progress and
-// the log go to `err` (only errors with Quiet).
-int RunCapture(const CaptureOptions& options, std::ostream& err, const std::atomic<bool>& stop);
+// Returns the exit code. `stop` is set from a signal handler (Ctrl+C, SIGTERM); the measurements
+// asked for go to `out`, progress and the log to `err` (only errors with Quiet).
+int RunCapture(const CaptureOptions& options, std::ostream& out, std::ostream& err,
+               const std::atomic<bool>& stop);
 
 // Prints each port present on a line of its own: the path and, after a tab, what stands behind
 // it when that is known.

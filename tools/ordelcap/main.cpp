@@ -41,5 +41,5 @@ int main(int argc, char** argv) {
     action.sa_flags = SA_RESTART;
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
-    return RunCapture(parsed.Options, std::cerr, stopRequested);
+    return RunCapture(parsed.Options, std::cout, std::cerr, stopRequested);
 }
