@@ -6,9 +6,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <functional>
 
+#include "ui/CursorMarkerImages.h"
 #include "ui/MouseImage.h"
 #include "ui/OrdelscopeMain.h"
+#include "ui/StepButtons.h"
+#include "ui/TimebaseButtons.h"
+#include "ui/VoltsPerDivButtons.h"
 
 namespace {
 
@@ -35,44 +40,36 @@ void Bind(TOrdelscope* window, const MouseBinding& binding) {
     QObject::connect(binding.image, &MouseImage::mouseUp, window, binding.up);
 }
 
+// A radio button's click handler runs whenever it becomes selected, by the user or by a readout
+// refresh.
+void BindRadio(TOrdelscope* window, QRadioButton* button, std::function<void()> click) {
+    QObject::connect(button, &QRadioButton::toggled, window, [click = std::move(click)](bool on) {
+        if (on) click();
+    });
+}
+
+void BindScaleButton(TOrdelscope* window, const ScaleButton& button,
+                     void (TOrdelscope::*click)(const ScaleButton&)) {
+    if (button.SetsValue)
+        BindRadio(window, window->*button.Control,
+                  [window, &button, click] { (window->*click)(button); });
+}
+
 }  // namespace
 
 void TOrdelscope::BindHandlers() {
-    // A radio button's click handler runs whenever it becomes selected, by the user or by a
-    // readout refresh.
+    for (const ScaleButton& button : VoltsPerDivButtonTable)
+        BindScaleButton(this, button, &TOrdelscope::VoltsPerDivClick);
+    for (const ScaleButton& button : TimebaseButtonTable)
+        BindScaleButton(this, button, &TOrdelscope::TimebaseClick);
     const RadioBinding radios[] = {
-        {rbCh1_10mV, &TOrdelscope::rbCh1_10mVClick}, {rbCh1_01V, &TOrdelscope::rbCh1_01VClick},
-        {rbCh1_1V, &TOrdelscope::rbCh1_1VClick},     {rbCh1_20mV, &TOrdelscope::rbCh1_20mVClick},
-        {rbCh1_02V, &TOrdelscope::rbCh1_02VClick},   {rbCh1_2V, &TOrdelscope::rbCh1_2VClick},
-        {rbCh1_50mV, &TOrdelscope::rbCh1_50mVClick}, {rbCh1_05V, &TOrdelscope::rbCh1_05VClick},
-        {rbCh1_5V, &TOrdelscope::rbCh1_5VClick},     {rbCh2_10mV, &TOrdelscope::rbCh2_10mVClick},
-        {rbCh2_01V, &TOrdelscope::rbCh2_01VClick},   {rbCh2_1V, &TOrdelscope::rbCh2_1VClick},
-        {rbCh2_20mV, &TOrdelscope::rbCh2_20mVClick}, {rbCh2_02V, &TOrdelscope::rbCh2_02VClick},
-        {rbCh2_2V, &TOrdelscope::rbCh2_2VClick},     {rbCh2_50mV, &TOrdelscope::rbCh2_50mVClick},
-        {rbCh2_05V, &TOrdelscope::rbCh2_05VClick},   {rbCh2_5V, &TOrdelscope::rbCh2_5VClick},
-        {rbTB02us, &TOrdelscope::rbTB02usClick},     {rbTB05us, &TOrdelscope::rbTB05usClick},
-        {rbTB1us, &TOrdelscope::rbTB1usClick},       {rbTB2us, &TOrdelscope::rbTB2usClick},
-        {rbTB5us, &TOrdelscope::rbTB5usClick},       {rbTB10us, &TOrdelscope::rbTB10usClick},
-        {rbTB20us, &TOrdelscope::rbTB20usClick},     {rbTB50us, &TOrdelscope::rbTB50usClick},
-        {rbTB01ms, &TOrdelscope::rbTB01msClick},     {rbTB02ms, &TOrdelscope::rbTB02msClick},
-        {rbTB05ms, &TOrdelscope::rbTB05msClick},     {rbTB1ms, &TOrdelscope::rbTB1msClick},
-        {rbTB2ms, &TOrdelscope::rbTB2msClick},       {rbTB5ms, &TOrdelscope::rbTB5msClick},
-        {rbTB10ms, &TOrdelscope::rbTB10msClick},     {rbTB20ms, &TOrdelscope::rbTB20msClick},
-        {rbTB50ms, &TOrdelscope::rbTB50msClick},     {rbTB01s, &TOrdelscope::rbTB01sClick},
-        {rbTB02s, &TOrdelscope::rbTB02sClick},       {rbTB05s, &TOrdelscope::rbTB05sClick},
-        {rbTB1s, &TOrdelscope::rbTB1sClick},         {rbTB2s, &TOrdelscope::rbTB2sClick},
-        {rbTB5s, &TOrdelscope::rbTB5sClick},         {rbTB10s, &TOrdelscope::rbTB10sClick},
-        {rbTB20s, &TOrdelscope::rbTB20sClick},       {rbTB50s, &TOrdelscope::rbTB50sClick},
-        {rbTB1min, &TOrdelscope::rbTB1minClick},     {rbTB2min, &TOrdelscope::rbTB2minClick},
-        {rbTB5min, &TOrdelscope::rbTB5minClick},     {rbTB10min, &TOrdelscope::rbTB10minClick},
-        {rbRecall0, &TOrdelscope::rbRecall0Click},   {rbRecall1, &TOrdelscope::rbRecall1Click},
-        {rbRecall2, &TOrdelscope::rbRecall2Click},   {rbRecall3, &TOrdelscope::rbRecall3Click},
+        {rbRecall0, &TOrdelscope::rbRecall0Click},
+        {rbRecall1, &TOrdelscope::rbRecall1Click},
+        {rbRecall2, &TOrdelscope::rbRecall2Click},
+        {rbRecall3, &TOrdelscope::rbRecall3Click},
     };
-    for (const RadioBinding& radio : radios) {
-        connect(radio.button, &QRadioButton::toggled, this, [this, click = radio.click](bool on) {
-            if (on) (this->*click)();
-        });
-    }
+    for (const RadioBinding& radio : radios)
+        BindRadio(this, radio.button, [this, click = radio.click] { (this->*click)(); });
 
     // Combo boxes run their handler for the user's choice only, not when a refresh selects.
     connect(cbCh1Cpl, &QComboBox::activated, this, &TOrdelscope::cbCh1CplChange);
@@ -120,31 +117,21 @@ void TOrdelscope::BindHandlers() {
 }
 
 void TOrdelscope::BindMarkerHandlers() {
+    for (const CursorMarkerImage& marker : CursorMarkerTable) {
+        MouseImage* image = this->*marker.Control;
+        connect(image, &MouseImage::mouseDown, this,
+                [this, &marker](Qt::MouseButton, int x, int y) { GrabCursorMarker(marker, x, y); });
+        connect(image, &MouseImage::mouseMove, this,
+                [this, &marker](int x, int y) { DragCursorMarker(marker, x, y); });
+        connect(image, &MouseImage::mouseUp, this, [this] { DragActive = false; });
+    }
+    for (const StepButton& button : StepButtonTable) {
+        MouseImage* image = this->*button.Control;
+        connect(image, &MouseImage::mouseDown, this, [this, &button] { PressStepButton(button); });
+        connect(image, &MouseImage::mouseUp, this, [this, &button] { ReleaseStepButton(button); });
+    }
+
     const MouseBinding bindings[] = {
-        {CursorT1top, &TOrdelscope::CursorT1topMouseDown, &TOrdelscope::CursorT1topMouseMove,
-         &TOrdelscope::CursorT1topMouseUp},
-        {CursorT1bottom, &TOrdelscope::CursorT1bottomMouseDown,
-         &TOrdelscope::CursorT1bottomMouseMove, &TOrdelscope::CursorT1bottomMouseUp},
-        {CursorT2top, &TOrdelscope::CursorT2topMouseDown, &TOrdelscope::CursorT2topMouseMove,
-         &TOrdelscope::CursorT2topMouseUp},
-        {CursorT2bottom, &TOrdelscope::CursorT2bottomMouseDown,
-         &TOrdelscope::CursorT2bottomMouseMove, &TOrdelscope::CursorT2bottomMouseUp},
-        {Ch1Vcursor1left, &TOrdelscope::Ch1Vcursor1leftMouseDown,
-         &TOrdelscope::Ch1Vcursor1leftMouseMove, &TOrdelscope::Ch1Vcursor1leftMouseUp},
-        {Ch1Vcursor1right, &TOrdelscope::Ch1Vcursor1rightMouseDown,
-         &TOrdelscope::Ch1Vcursor1rightMouseMove, &TOrdelscope::Ch1Vcursor1rightMouseUp},
-        {Ch1Vcursor2left, &TOrdelscope::Ch1Vcursor2leftMouseDown,
-         &TOrdelscope::Ch1Vcursor2leftMouseMove, &TOrdelscope::Ch1Vcursor2leftMouseUp},
-        {Ch1Vcursor2right, &TOrdelscope::Ch1Vcursor2rightMouseDown,
-         &TOrdelscope::Ch1Vcursor2rightMouseMove, &TOrdelscope::Ch1Vcursor2rightMouseUp},
-        {Ch2Vcursor1left, &TOrdelscope::Ch2Vcursor1leftMouseDown,
-         &TOrdelscope::Ch2Vcursor1leftMouseMove, &TOrdelscope::Ch2Vcursor1leftMouseUp},
-        {Ch2Vcursor1right, &TOrdelscope::Ch2Vcursor1rightMouseDown,
-         &TOrdelscope::Ch2Vcursor1rightMouseMove, &TOrdelscope::Ch2Vcursor1rightMouseUp},
-        {Ch2Vcursor2left, &TOrdelscope::Ch2Vcursor2leftMouseDown,
-         &TOrdelscope::Ch2Vcursor2leftMouseMove, &TOrdelscope::Ch2Vcursor2leftMouseUp},
-        {Ch2Vcursor2right, &TOrdelscope::Ch2Vcursor2rightMouseDown,
-         &TOrdelscope::Ch2Vcursor2rightMouseMove, &TOrdelscope::Ch2Vcursor2rightMouseUp},
         {Ch1Pos, &TOrdelscope::Ch1PosMouseDown, &TOrdelscope::Ch1PosMouseMove,
          &TOrdelscope::Ch1PosMouseUp},
         {Ch2Pos, &TOrdelscope::Ch2PosMouseDown, &TOrdelscope::Ch2PosMouseMove,
@@ -157,15 +144,6 @@ void TOrdelscope::BindMarkerHandlers() {
          &TOrdelscope::TrigLvlMouseUp},
         {TrigLvlCh2, &TOrdelscope::TrigLvlMouseDown, &TOrdelscope::TrigLvlMouseMove,
          &TOrdelscope::TrigLvlMouseUp},
-        {Ch1PosUp, &TOrdelscope::Ch1PosUpMouseDown, nullptr, &TOrdelscope::Ch1PosUpMouseUp},
-        {Ch1PosDown, &TOrdelscope::Ch1PosDownMouseDown, nullptr, &TOrdelscope::Ch1PosDownMouseUp},
-        {Ch2PosUp, &TOrdelscope::Ch2PosUpMouseDown, nullptr, &TOrdelscope::Ch2PosUpMouseUp},
-        {Ch2PosDown, &TOrdelscope::Ch2PosDownMouseDown, nullptr, &TOrdelscope::Ch2PosDownMouseUp},
-        {TrigLvlUp, &TOrdelscope::TrigLvlUpMouseDown, nullptr, &TOrdelscope::TrigLvlUpMouseUp},
-        {TrigLvlDown, &TOrdelscope::TrigLvlDownMouseDown, nullptr,
-         &TOrdelscope::TrigLvlDownMouseUp},
-        {HPosLeft, &TOrdelscope::HPosLeftMouseDown, nullptr, &TOrdelscope::HPosLeftMouseUp},
-        {HPosRight, &TOrdelscope::HPosRightMouseDown, nullptr, &TOrdelscope::HPosRightMouseUp},
         {TrigPoint, &TOrdelscope::TrigPointMouseDown, nullptr, &TOrdelscope::TrigPointMouseUp},
     };
     for (const MouseBinding& binding : bindings) Bind(this, binding);

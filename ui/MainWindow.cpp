@@ -18,6 +18,7 @@
 #include "link/SerialEngine.h"
 #include "model/Oscilloscope.h"
 #include "ui/AboutBox.h"
+#include "ui/CursorMarkerImages.h"
 #include "ui/MouseImage.h"
 #include "ui/OrdelscopeMain.h"
 #include "ui/PortSetup.h"
@@ -110,21 +111,13 @@ void TOrdelscope::ShowPlot(std::shared_ptr<const Raster> plot) {
 }
 
 void TOrdelscope::MoveCursorMarker(CursorMarker marker, int edge) {
-    // Time-cursor markers move sideways, voltage-cursor markers up and down.
-    struct Target {
-        MouseImage* image;
-        bool horizontal;
-    };
-    const Target targets[] = {
-        {CursorT1top, true},       {CursorT1bottom, true},    {CursorT2top, true},
-        {CursorT2bottom, true},    {Ch1Vcursor1left, false},  {Ch1Vcursor1right, false},
-        {Ch1Vcursor2left, false},  {Ch1Vcursor2right, false}, {Ch2Vcursor1left, false},
-        {Ch2Vcursor1right, false}, {Ch2Vcursor2left, false},  {Ch2Vcursor2right, false},
-    };
     const auto index = static_cast<size_t>(marker);
-    if (index >= std::size(targets) || targets[index].image == nullptr) return;
-    MouseImage* image = targets[index].image;
-    if (targets[index].horizontal)
+    if (index >= CursorMarkerTable.size()) return;
+    const CursorMarkerImage& row = CursorMarkerTable[index];
+    MouseImage* image = this->*row.Control;
+    if (image == nullptr) return;
+    // Time-cursor markers move sideways, voltage-cursor markers up and down.
+    if (row.Channel == 0)
         image->move(edge, image->y());
     else
         image->move(image->x(), edge);

@@ -15,11 +15,14 @@
 #include <QRadioButton>
 #include <QStringList>
 #include <QStyle>
+#include <span>
 #include <type_traits>
 
 #include "ui/MouseImage.h"
 #include "ui/OrdelscopeMain.h"
 #include "ui/PanelStyle.h"
+#include "ui/TimebaseButtons.h"
+#include "ui/VoltsPerDivButtons.h"
 #include "ui/WidgetKit.h"
 
 namespace {
@@ -79,6 +82,20 @@ QComboBox* InGroupCombo(QGroupBox* group, const char* name, int left, int top, i
     combo->addItems(items);
     combo->setCurrentIndex(0);
     return combo;
+}
+
+// The buttons of `table` on `channel` (0 for the timebase), as the table shows them at the start.
+void BuildScaleButtons(TOrdelscope& window, QGroupBox* group, std::span<const ScaleButton> table,
+                       int channel) {
+    for (const ScaleButton& row : table) {
+        if (row.Channel != channel) continue;
+        const QRect& place = row.Geometry;
+        auto* button = InGroup<QRadioButton>(group, row.Name, row.Caption, place.x(), place.y(),
+                                             place.width(), place.height());
+        button->setChecked(row.Start == ButtonStart::Selected);
+        button->setEnabled(row.Start != ButtonStart::Disabled);
+        window.*row.Control = button;
+    }
 }
 
 }  // namespace
@@ -208,25 +225,7 @@ void TOrdelscope::BuildChannelGroup(int channel) {
                                  first ? 2 : 160, 420, 150, 117);
     (first ? Ch1 : Ch2) = group;
 
-    // Volts per division: three columns of three; the third column is narrower.
-    QRadioButton** const ch1[9] = {&rbCh1_10mV, &rbCh1_01V,  &rbCh1_1V,  &rbCh1_20mV, &rbCh1_02V,
-                                   &rbCh1_2V,   &rbCh1_50mV, &rbCh1_05V, &rbCh1_5V};
-    QRadioButton** const ch2[9] = {&rbCh2_10mV, &rbCh2_01V,  &rbCh2_1V,  &rbCh2_20mV, &rbCh2_02V,
-                                   &rbCh2_2V,   &rbCh2_50mV, &rbCh2_05V, &rbCh2_5V};
-    static const char* const codes[9] = {"10mV", "01V",  "1V",  "20mV", "02V",
-                                         "2V",   "50mV", "05V", "5V"};
-    static const char* const captions[9] = {"10mV", "0.1V", "1V",   "20mV", "0.2V",
-                                            "2V",   "50mV", "0.5V", "5V"};
-    for (int i = 0; i < 9; ++i) {
-        const int column = i % 3, row = i / 3;
-        const QByteArray name = QByteArray(first ? "rbCh1_" : "rbCh2_") + codes[i];
-        QRadioButton* button =
-            InGroup<QRadioButton>(group, name.constData(), captions[i], 8 + 48 * column,
-                                  16 + 16 * row, column == 2 ? 41 : 49, 17);
-        *(first ? ch1 : ch2)[i] = button;
-    }
-    (first ? rbCh1_1V : rbCh2_1V)->setChecked(true);
-    (first ? rbCh1_5V : rbCh2_5V)->setEnabled(false);
+    BuildScaleButtons(*this, group, VoltsPerDivButtonTable, channel);
 
     (first ? lbCh1Cpl : lbCh2Cpl) = InGroup<QLabel>(group, first ? "lbCh1Cpl" : "lbCh2Cpl",
                                                     "Couple", first ? 8 : 9, first ? 69 : 68);
@@ -241,57 +240,7 @@ void TOrdelscope::BuildChannelGroup(int channel) {
 
 void TOrdelscope::BuildTimebaseGroup() {
     gbTimeBase = MakeGroup(this, "gbTimeBase", "TimeBase", 320, 420, 553, 68);
-    struct Button {
-        QRadioButton** member;
-        const char* name;
-        const char* caption;
-        int width;
-    };
-    // Column by column, top to bottom; columns 48 pixels apart from x 8.
-    const Button buttons[] = {
-        {&rbTB01us, "rbTB01us", "0.1us", 49},
-        {&rbTB02us, "rbTB02us", "0.2us", 49},
-        {&rbTB05us, "rbTB05us", "0.5us", 49},
-        {&rbTB1us, "rbTB1us", "1us", 49},
-        {&rbTB2us, "rbTB2us", "2us", 49},
-        {&rbTB5us, "rbTB5us", "5us", 49},
-        {&rbTB10us, "rbTB10us", "10us", 49},
-        {&rbTB20us, "rbTB20us", "20us", 49},
-        {&rbTB50us, "rbTB50us", "50us", 49},
-        {&rbTB01ms, "rbTB01ms", "0.1ms", 49},
-        {&rbTB02ms, "rbTB02ms", "0.2ms", 49},
-        {&rbTB05ms, "rbTB05ms", "0.5ms", 49},
-        {&rbTB1ms, "rbTB1ms", "1ms", 49},
-        {&rbTB2ms, "rbTB2ms", "2ms", 49},
-        {&rbTB5ms, "rbTB5ms", "5ms", 49},
-        {&rbTB10ms, "rbTB10ms", "10ms", 49},
-        {&rbTB20ms, "rbTB20ms", "20ms", 49},
-        {&rbTB50ms, "rbTB50ms", "50ms", 49},
-        {&rbTB01s, "rbTB01s", "0.1s", 49},
-        {&rbTB02s, "rbTB02s", "0.2s", 49},
-        {&rbTB05s, "rbTB05s", "0.5s", 49},
-        {&rbTB1s, "rbTB1s", "1s", 49},
-        {&rbTB2s, "rbTB2s", "2s", 49},
-        {&rbTB5s, "rbTB5s", "5s", 49},
-        {&rbTB10s, "rbTB10s", "10s", 49},
-        {&rbTB20s, "rbTB20s", "20s", 49},
-        {&rbTB50s, "rbTB50s", "50s", 49},
-        {&rbTB1min, "rbTB1min", "1min", 57},
-        {&rbTB2min, "rbTB2min", "2min", 41},
-        {&rbTB5min, "rbTB5min", "5min", 57},
-        {&rbTB10min, "rbTB10min", "10min", 49},
-        {&rbTB20min, "rbTB20min", "20min", 49},
-        {&rbTBcustom, "rbTBcustom", "Custom", 55},
-    };
-    int index = 0;
-    for (const Button& button : buttons) {
-        const int column = index / 3, row = index % 3;
-        *button.member = InGroup<QRadioButton>(gbTimeBase, button.name, button.caption,
-                                               8 + 48 * column, 16 + 16 * row, button.width, 17);
-        ++index;
-    }
-    rbTB1ms->setChecked(true);
-    for (QRadioButton* unused : {rbTB01us, rbTB20min, rbTBcustom}) unused->setEnabled(false);
+    BuildScaleButtons(*this, gbTimeBase, TimebaseButtonTable, 0);
 }
 
 void TOrdelscope::BuildTriggerGroups() {

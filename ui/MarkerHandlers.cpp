@@ -9,7 +9,9 @@
 #include "app/MarkerMath.h"
 #include "link/Commands.h"
 #include "model/Oscilloscope.h"
+#include "ui/CursorMarkerImages.h"
 #include "ui/OrdelscopeMain.h"
+#include "ui/StepButtons.h"
 
 namespace {
 
@@ -140,43 +142,20 @@ QMessageBox::StandardButton TOrdelscope::Ask(QMessageBox::Icon icon, const QStri
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
-// Time and voltage cursor handles: press, move and release of each picture.
-#define TIME_CURSOR_HANDLE(image, cursor)                             \
-    void TOrdelscope::image##MouseDown(Qt::MouseButton, int x, int) { \
-        BeginDragX(*this, x);                                         \
-    }                                                                 \
-    void TOrdelscope::image##MouseMove(int x, int) {                  \
-        MoveTimeCursor(*this, cursor, x);                             \
-    }                                                                 \
-    void TOrdelscope::image##MouseUp(Qt::MouseButton, int, int) {     \
-        DragActive = false;                                           \
-    }
-#define VOLT_CURSOR_HANDLE(image, ch, cursor)                         \
-    void TOrdelscope::image##MouseDown(Qt::MouseButton, int, int y) { \
-        BeginDragY(*this, y);                                         \
-    }                                                                 \
-    void TOrdelscope::image##MouseMove(int, int y) {                  \
-        MoveVoltCursor(*this, ch, cursor, y);                         \
-    }                                                                 \
-    void TOrdelscope::image##MouseUp(Qt::MouseButton, int, int) {     \
-        DragActive = false;                                           \
-    }
+// A cursor marker drags its own cursor: a time cursor sideways, a voltage cursor up and down.
+void TOrdelscope::GrabCursorMarker(const CursorMarkerImage& marker, int x, int y) {
+    if (marker.Channel == 0)
+        BeginDragX(*this, x);
+    else
+        BeginDragY(*this, y);
+}
 
-TIME_CURSOR_HANDLE(CursorT1top, 1)
-TIME_CURSOR_HANDLE(CursorT1bottom, 1)
-TIME_CURSOR_HANDLE(CursorT2top, 2)
-TIME_CURSOR_HANDLE(CursorT2bottom, 2)
-VOLT_CURSOR_HANDLE(Ch1Vcursor1left, 1, 1)
-VOLT_CURSOR_HANDLE(Ch1Vcursor1right, 1, 1)
-VOLT_CURSOR_HANDLE(Ch1Vcursor2left, 1, 2)
-VOLT_CURSOR_HANDLE(Ch1Vcursor2right, 1, 2)
-VOLT_CURSOR_HANDLE(Ch2Vcursor1left, 2, 1)
-VOLT_CURSOR_HANDLE(Ch2Vcursor1right, 2, 1)
-VOLT_CURSOR_HANDLE(Ch2Vcursor2left, 2, 2)
-VOLT_CURSOR_HANDLE(Ch2Vcursor2right, 2, 2)
-
-#undef TIME_CURSOR_HANDLE
-#undef VOLT_CURSOR_HANDLE
+void TOrdelscope::DragCursorMarker(const CursorMarkerImage& marker, int x, int y) {
+    if (marker.Channel == 0)
+        MoveTimeCursor(*this, marker.Cursor, x);
+    else
+        MoveVoltCursor(*this, marker.Channel, marker.Cursor, y);
+}
 
 // Trigger level (either channel's marker): the line shows from the press to the release.
 void TOrdelscope::TrigLvlMouseDown(Qt::MouseButton, int, int y) {
@@ -286,69 +265,29 @@ void TOrdelscope::TrigPosMouseUp(Qt::MouseButton, int, int) {
     PushSettings(Link);
 }
 
-// Step buttons: one step per press.
-void TOrdelscope::Ch1PosUpMouseDown(Qt::MouseButton, int, int) {
-    StepChannelPosition(*this, 1, +1);
+// Step buttons: one step per press; the plot follows at the release.
+void TOrdelscope::PressStepButton(const StepButton& button) {
+    switch (button.Target) {
+        case StepTarget::Ch1Position:
+            StepChannelPosition(*this, 1, button.Step);
+            break;
+        case StepTarget::Ch2Position:
+            StepChannelPosition(*this, 2, button.Step);
+            break;
+        case StepTarget::TrigLvl:
+            StepTrigLvl(*this, button.Step);
+            break;
+        case StepTarget::HPos:
+            StepHPos(*this, button.Step);
+            break;
+    }
 }
 
-void TOrdelscope::Ch1PosUpMouseUp(Qt::MouseButton, int, int) {
-    Redraw();
-}
-
-void TOrdelscope::Ch1PosDownMouseDown(Qt::MouseButton, int, int) {
-    StepChannelPosition(*this, 1, -1);
-}
-
-void TOrdelscope::Ch1PosDownMouseUp(Qt::MouseButton, int, int) {
-    Redraw();
-}
-
-void TOrdelscope::Ch2PosUpMouseDown(Qt::MouseButton, int, int) {
-    StepChannelPosition(*this, 2, +1);
-}
-
-void TOrdelscope::Ch2PosUpMouseUp(Qt::MouseButton, int, int) {
-    Redraw();
-}
-
-void TOrdelscope::Ch2PosDownMouseDown(Qt::MouseButton, int, int) {
-    StepChannelPosition(*this, 2, -1);
-}
-
-void TOrdelscope::Ch2PosDownMouseUp(Qt::MouseButton, int, int) {
-    Redraw();
-}
-
-void TOrdelscope::TrigLvlUpMouseDown(Qt::MouseButton, int, int) {
-    StepTrigLvl(*this, +1);
-}
-
-void TOrdelscope::TrigLvlUpMouseUp(Qt::MouseButton, int, int) {
-    EndTrigLvlStep(*this);
-}
-
-void TOrdelscope::TrigLvlDownMouseDown(Qt::MouseButton, int, int) {
-    StepTrigLvl(*this, -1);
-}
-
-void TOrdelscope::TrigLvlDownMouseUp(Qt::MouseButton, int, int) {
-    EndTrigLvlStep(*this);
-}
-
-void TOrdelscope::HPosLeftMouseDown(Qt::MouseButton, int, int) {
-    StepHPos(*this, -1);
-}
-
-void TOrdelscope::HPosLeftMouseUp(Qt::MouseButton, int, int) {
-    Redraw();
-}
-
-void TOrdelscope::HPosRightMouseDown(Qt::MouseButton, int, int) {
-    StepHPos(*this, +1);
-}
-
-void TOrdelscope::HPosRightMouseUp(Qt::MouseButton, int, int) {
-    Redraw();
+void TOrdelscope::ReleaseStepButton(const StepButton& button) {
+    if (button.Target == StepTarget::TrigLvl)
+        EndTrigLvlStep(*this);
+    else
+        Redraw();
 }
 
 // The trigger-point line shows while its marker is held, or for good after a double-click.

@@ -6,17 +6,19 @@
 #include <QMenuBar>
 #include <QPainter>
 
+#include "ui/CursorMarkerImages.h"
 #include "ui/MouseImage.h"
 #include "ui/OrdelscopeMain.h"
 #include "ui/Pictures.h"
+#include "ui/StepButtons.h"
 
 namespace {
 
-MouseImage* MakeImage(QWidget* parent, const char* name, const char* file, int left, int top,
-                      int width, int height, QPoint key, bool visible) {
+MouseImage* MakeImage(QWidget* parent, const char* name, const char* file, QRect geometry,
+                      QPoint key, bool visible) {
     auto* image = new MouseImage(parent);
     image->setObjectName(QString::fromLatin1(name));
-    image->setGeometry(left, top, width, height);
+    image->setGeometry(geometry);
     if (file != nullptr) image->setPixmap(LoadPicture(QString::fromLatin1(file), key));
     image->setVisible(visible);
     return image;
@@ -26,6 +28,15 @@ QPixmap BlackStrip(int width, int height) {
     QPixmap strip(width, height);
     strip.fill(Qt::black);
     return strip;
+}
+
+// The step buttons of `target`, made beside the marker they move.
+void BuildStepButtons(TOrdelscope& window, StepTarget target) {
+    for (const StepButton& button : StepButtonTable) {
+        if (button.Target != target) continue;
+        window.*button.Control =
+            MakeImage(&window, button.Name, button.Picture, button.Geometry, button.Key, true);
+    }
 }
 
 // Right edge of a control at the moment of placing.
@@ -105,65 +116,38 @@ void TOrdelscope::PlaceReadoutRow() {
 }
 
 void TOrdelscope::BuildMarkerImages() {
-    PlotImage = MakeImage(this, "PlotImage", nullptr, 52, 70, 662, 302, OpaquePicture, true);
+    PlotImage = MakeImage(this, "PlotImage", nullptr, {52, 70, 662, 302}, OpaquePicture, true);
     PlaceReadoutRow();
 
     const QPoint topLeft(0, 0);
-    Ch1Pos = MakeImage(this, "Ch1Pos", "Ch1PosIndicator.bmp", 15, 183, 37, 17, topLeft, true);
-    Ch1PosUp = MakeImage(this, "Ch1PosUp", "Ch1PosUp.bmp", 12, 47, 15, 15, OpaquePicture, true);
-    Ch1PosDown =
-        MakeImage(this, "Ch1PosDown", "Ch1PosDown.bmp", 12, 379, 15, 15, OpaquePicture, true);
-    Ch2Pos = MakeImage(this, "Ch2Pos", "Ch2PosIndicator.bmp", 15, 243, 37, 17, topLeft, true);
-    Ch2PosUp = MakeImage(this, "Ch2PosUp", "Ch2PosUp.bmp", 32, 47, 15, 15, OpaquePicture, true);
-    Ch2PosDown =
-        MakeImage(this, "Ch2PosDown", "Ch2PosDown.bmp", 32, 379, 15, 15, OpaquePicture, true);
-    TrigLvlCh1 = MakeImage(this, "TrigLvlCh1", "TriggerLevelIndicator_Ch1.bmp", 714, 120, 37, 17,
+    Ch1Pos = MakeImage(this, "Ch1Pos", "Ch1PosIndicator.bmp", {15, 183, 37, 17}, topLeft, true);
+    BuildStepButtons(*this, StepTarget::Ch1Position);
+    Ch2Pos = MakeImage(this, "Ch2Pos", "Ch2PosIndicator.bmp", {15, 243, 37, 17}, topLeft, true);
+    BuildStepButtons(*this, StepTarget::Ch2Position);
+    TrigLvlCh1 = MakeImage(this, "TrigLvlCh1", "TriggerLevelIndicator_Ch1.bmp", {714, 120, 37, 17},
                            OpaquePicture, true);
-    TrigLvlCh2 = MakeImage(this, "TrigLvlCh2", "TriggerLevelIndicator_Ch2.bmp", 714, 120, 38, 17,
+    TrigLvlCh2 = MakeImage(this, "TrigLvlCh2", "TriggerLevelIndicator_Ch2.bmp", {714, 120, 38, 17},
                            OpaquePicture, false);
-    TrigLvlUp =
-        MakeImage(this, "TrigLvlUp", "TriggerLevelUp.bmp", 718, 47, 15, 15, OpaquePicture, true);
-    TrigLvlDown = MakeImage(this, "TrigLvlDown", "TriggerLevelDown.bmp", 718, 379, 15, 15,
-                            OpaquePicture, true);
+    BuildStepButtons(*this, StepTarget::TrigLvl);
 
     // The two slope pictures only lend their picture to TrigSlope; the menu bar covers them.
     const QPoint bottomLeft(0, 16);
-    PosSlope = MakeImage(this, "PosSlope", "PosSlope.bmp", 0, 0, 17, 17, bottomLeft, true);
-    NegSlope = MakeImage(this, "NegSlope", "NegSlope.bmp", 0, 0, 17, 17, bottomLeft, true);
-    TrigSlope = MakeImage(this, "TrigSlope", nullptr, 528, 384, 17, 17, OpaquePicture, true);
+    PosSlope = MakeImage(this, "PosSlope", "PosSlope.bmp", {0, 0, 17, 17}, bottomLeft, true);
+    NegSlope = MakeImage(this, "NegSlope", "NegSlope.bmp", {0, 0, 17, 17}, bottomLeft, true);
+    TrigSlope = MakeImage(this, "TrigSlope", nullptr, {528, 384, 17, 17}, OpaquePicture, true);
     TrigSlope->setPixmap(PosSlope->pixmap());
 
-    HPosBar = MakeImage(this, "HPosBar", nullptr, 262, 53, 240, 9, OpaquePicture, true);
-    HPosLeft = MakeImage(this, "HPosLeft", "HPosLeftBtn.bmp", 239, 52, 15, 15, topLeft, true);
-    HPosRight = MakeImage(this, "HPosRight", "HPosRightBtn.bmp", 510, 52, 15, 15, topLeft, true);
+    HPosBar = MakeImage(this, "HPosBar", nullptr, {262, 53, 240, 9}, OpaquePicture, true);
+    BuildStepButtons(*this, StepTarget::HPos);
 
-    dT = MakeImage(this, "dT", "dT.bmp", 60, 38, 20, 13, topLeft, true);
-    dV_1 = MakeImage(this, "dV_1", "dV1_Yellow.bmp", dT->x(), 54, 27, 13, topLeft, true);
-    dV_2 = MakeImage(this, "dV_2", "dV2_Aqua.bmp", dV_1->x() + 90, 54, 27, 13, topLeft, true);
+    dT = MakeImage(this, "dT", "dT.bmp", {60, 38, 20, 13}, topLeft, true);
+    dV_1 = MakeImage(this, "dV_1", "dV1_Yellow.bmp", {dT->x(), 54, 27, 13}, topLeft, true);
+    dV_2 = MakeImage(this, "dV_2", "dV2_Aqua.bmp", {dV_1->x() + 90, 54, 27, 13}, topLeft, true);
 
-    const QPoint timeKey(0, 3), voltKey(3, 0);
-    CursorT1top = MakeImage(this, "CursorT1top", "CursorT_Top.bmp", 102, 71, 7, 7, timeKey, false);
-    CursorT2top = MakeImage(this, "CursorT2top", "CursorT_Top.bmp", 302, 71, 7, 7, timeKey, false);
-    CursorT1bottom =
-        MakeImage(this, "CursorT1bottom", "CursorT_Bottom.bmp", 102, 364, 7, 7, timeKey, false);
-    CursorT2bottom =
-        MakeImage(this, "CursorT2bottom", "CursorT_Bottom.bmp", 302, 364, 7, 7, timeKey, false);
-    Ch1Vcursor1left = MakeImage(this, "Ch1Vcursor1left", "CursorV_Left_Yellow.bmp", 53, 170, 7, 7,
-                                voltKey, false);
-    Ch1Vcursor2left = MakeImage(this, "Ch1Vcursor2left", "CursorV_Left_Yellow.bmp", 53, 270, 7, 7,
-                                voltKey, false);
-    Ch1Vcursor1right = MakeImage(this, "Ch1Vcursor1right", "CursorV_Right_Yellow.bmp", 706, 170, 7,
-                                 7, voltKey, false);
-    Ch1Vcursor2right = MakeImage(this, "Ch1Vcursor2right", "CursorV_Right_Yellow.bmp", 706, 270, 7,
-                                 7, voltKey, false);
-    Ch2Vcursor1left =
-        MakeImage(this, "Ch2Vcursor1left", "CursorV_Left_Aqua.bmp", 53, 170, 7, 7, voltKey, false);
-    Ch2Vcursor2left =
-        MakeImage(this, "Ch2Vcursor2left", "CursorV_Left_Aqua.bmp", 53, 270, 7, 7, voltKey, false);
-    Ch2Vcursor1right = MakeImage(this, "Ch2Vcursor1right", "CursorV_Right_Aqua.bmp", 706, 170, 7, 7,
-                                 voltKey, false);
-    Ch2Vcursor2right = MakeImage(this, "Ch2Vcursor2right", "CursorV_Right_Aqua.bmp", 706, 270, 7, 7,
-                                 voltKey, false);
+    for (const CursorMarkerImage& marker : CursorMarkerTable) {
+        this->*marker.Control =
+            MakeImage(this, marker.Name, marker.Picture, marker.Geometry, marker.Key, false);
+    }
 
     // Readouts placed beside their pictures.
     lbOscState->move(edHPosReadout->x() + 85, 53);
@@ -176,17 +160,17 @@ void TOrdelscope::BuildMarkerImages() {
 }
 
 void TOrdelscope::BuildStateImages() {
-    UnitStateConnected = MakeImage(this, "UnitStateConnected", "UnitState_Connected.bmp", 0, 0, 16,
-                                   16, OpaquePicture, true);
+    UnitStateConnected = MakeImage(this, "UnitStateConnected", "UnitState_Connected.bmp",
+                                   {0, 0, 16, 16}, OpaquePicture, true);
     UnitStateDisconnected = MakeImage(this, "UnitStateDisconnected", "UnitState_Disconnected.bmp",
-                                      0, 0, 16, 16, OpaquePicture, true);
+                                      {0, 0, 16, 16}, OpaquePicture, true);
     DeviceConnectionInd->setPixmap(UnitStateDisconnected->pixmap());
 
-    TrigPos = MakeImage(this, "TrigPos", "TriggerPosInd.bmp", 378, 45, 9, 11, QPoint(0, 9), true);
+    TrigPos = MakeImage(this, "TrigPos", "TriggerPosInd.bmp", {378, 45, 9, 11}, QPoint(0, 9), true);
     TrigPoint =
-        MakeImage(this, "TrigPoint", "TrigPointInd.bmp", 379, 372, 7, 7, QPoint(0, 0), true);
-    OutLeft = MakeImage(this, "OutLeft", "OutLeft.bmp", 49, 372, 7, 7, QPoint(0, 0), false);
-    OutRight = MakeImage(this, "OutRight", "OutRight.bmp", 710, 372, 7, 7, QPoint(0, 0), false);
+        MakeImage(this, "TrigPoint", "TrigPointInd.bmp", {379, 372, 7, 7}, QPoint(0, 0), true);
+    OutLeft = MakeImage(this, "OutLeft", "OutLeft.bmp", {49, 372, 7, 7}, QPoint(0, 0), false);
+    OutRight = MakeImage(this, "OutRight", "OutRight.bmp", {710, 372, 7, 7}, QPoint(0, 0), false);
 
     // The menu bar lies over the picture holders at the window origin.
     mnMain->raise();

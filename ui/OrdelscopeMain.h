@@ -1,7 +1,9 @@
 #pragma once
 // The main window: the front panel around the 662 x 302 plot, the marker pictures, the log
-// Memo1 and the menu bar. Every control carries its design name as objectName; every handler
-// is a slot named control + event. Client area 876 x 639, not resizable.
+// Memo1 and the menu bar. Every control carries its design name as objectName; a handler is a
+// slot named control + event, save for the control families (volts/div and timebase buttons,
+// cursor markers, step buttons), which are made and bound from their tables with one handler per
+// family. Client area 876 x 639, not resizable.
 
 #include <QMessageBox>
 #include <QPixmap>
@@ -38,6 +40,9 @@ class QObject;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
+struct ScaleButton;
+struct CursorMarkerImage;
+struct StepButton;
 
 // A settings file given by its full path.
 struct SettingsFileAt {
@@ -155,7 +160,7 @@ public:
     QLineEdit* edHPosReadout;
     QLabel* lbOscState;
 
-    // Channel groups.
+    // Channel groups. The volts/div buttons are made from VoltsPerDivButtonTable.
     QGroupBox *Ch1, *Ch2;
     QRadioButton *rbCh1_10mV, *rbCh1_01V, *rbCh1_1V, *rbCh1_20mV, *rbCh1_02V, *rbCh1_2V,
         *rbCh1_50mV, *rbCh1_05V, *rbCh1_5V;
@@ -165,7 +170,7 @@ public:
     QComboBox *cbCh1Cpl, *cbCh2Cpl;
     QPushButton *btnCh1OnOff, *btnCh2OnOff;
 
-    // Timebase group.
+    // Timebase group; its buttons are made from TimebaseButtonTable.
     QGroupBox* gbTimeBase;
     QRadioButton *rbTB01us, *rbTB02us, *rbTB05us, *rbTB1us, *rbTB2us, *rbTB5us, *rbTB10us,
         *rbTB20us, *rbTB50us, *rbTB01ms, *rbTB02ms, *rbTB05ms, *rbTB1ms, *rbTB2ms, *rbTB5ms,
@@ -196,7 +201,8 @@ public:
 
     QPlainTextEdit* Memo1;
 
-    // Pictures made at start-up, in the order they are created.
+    // Pictures made at start-up, in the order they are created. The step buttons are made from
+    // StepButtonTable, the cursor markers from CursorMarkerTable.
     MouseImage* PlotImage = nullptr;
     MouseImage *Ch1Pos = nullptr, *Ch1PosUp = nullptr, *Ch1PosDown = nullptr;
     MouseImage *Ch2Pos = nullptr, *Ch2PosUp = nullptr, *Ch2PosDown = nullptr;
@@ -229,54 +235,6 @@ public slots:
     void actPortSetupExecute();
 
     // Front panel.
-    void rbCh1_10mVClick();
-    void rbCh1_01VClick();
-    void rbCh1_1VClick();
-    void rbCh1_20mVClick();
-    void rbCh1_02VClick();
-    void rbCh1_2VClick();
-    void rbCh1_50mVClick();
-    void rbCh1_05VClick();
-    void rbCh1_5VClick();
-    void rbCh2_10mVClick();
-    void rbCh2_01VClick();
-    void rbCh2_1VClick();
-    void rbCh2_20mVClick();
-    void rbCh2_02VClick();
-    void rbCh2_2VClick();
-    void rbCh2_50mVClick();
-    void rbCh2_05VClick();
-    void rbCh2_5VClick();
-    void rbTB02usClick();
-    void rbTB05usClick();
-    void rbTB1usClick();
-    void rbTB2usClick();
-    void rbTB5usClick();
-    void rbTB10usClick();
-    void rbTB20usClick();
-    void rbTB50usClick();
-    void rbTB01msClick();
-    void rbTB02msClick();
-    void rbTB05msClick();
-    void rbTB1msClick();
-    void rbTB2msClick();
-    void rbTB5msClick();
-    void rbTB10msClick();
-    void rbTB20msClick();
-    void rbTB50msClick();
-    void rbTB01sClick();
-    void rbTB02sClick();
-    void rbTB05sClick();
-    void rbTB1sClick();
-    void rbTB2sClick();
-    void rbTB5sClick();
-    void rbTB10sClick();
-    void rbTB20sClick();
-    void rbTB50sClick();
-    void rbTB1minClick();
-    void rbTB2minClick();
-    void rbTB5minClick();
-    void rbTB10minClick();
     void cbCh1CplChange();
     void cbCh2CplChange();
     void btnCh1OnOffClick();
@@ -298,42 +256,6 @@ public slots:
     void edTrigLvlReadoutKeyPress(char key);
 
     // Markers and cursors.
-    void CursorT1topMouseDown(Qt::MouseButton button, int x, int y);
-    void CursorT1topMouseMove(int x, int y);
-    void CursorT1topMouseUp(Qt::MouseButton button, int x, int y);
-    void CursorT1bottomMouseDown(Qt::MouseButton button, int x, int y);
-    void CursorT1bottomMouseMove(int x, int y);
-    void CursorT1bottomMouseUp(Qt::MouseButton button, int x, int y);
-    void CursorT2topMouseDown(Qt::MouseButton button, int x, int y);
-    void CursorT2topMouseMove(int x, int y);
-    void CursorT2topMouseUp(Qt::MouseButton button, int x, int y);
-    void CursorT2bottomMouseDown(Qt::MouseButton button, int x, int y);
-    void CursorT2bottomMouseMove(int x, int y);
-    void CursorT2bottomMouseUp(Qt::MouseButton button, int x, int y);
-    void Ch1Vcursor1leftMouseDown(Qt::MouseButton button, int x, int y);
-    void Ch1Vcursor1leftMouseMove(int x, int y);
-    void Ch1Vcursor1leftMouseUp(Qt::MouseButton button, int x, int y);
-    void Ch1Vcursor1rightMouseDown(Qt::MouseButton button, int x, int y);
-    void Ch1Vcursor1rightMouseMove(int x, int y);
-    void Ch1Vcursor1rightMouseUp(Qt::MouseButton button, int x, int y);
-    void Ch1Vcursor2leftMouseDown(Qt::MouseButton button, int x, int y);
-    void Ch1Vcursor2leftMouseMove(int x, int y);
-    void Ch1Vcursor2leftMouseUp(Qt::MouseButton button, int x, int y);
-    void Ch1Vcursor2rightMouseDown(Qt::MouseButton button, int x, int y);
-    void Ch1Vcursor2rightMouseMove(int x, int y);
-    void Ch1Vcursor2rightMouseUp(Qt::MouseButton button, int x, int y);
-    void Ch2Vcursor1leftMouseDown(Qt::MouseButton button, int x, int y);
-    void Ch2Vcursor1leftMouseMove(int x, int y);
-    void Ch2Vcursor1leftMouseUp(Qt::MouseButton button, int x, int y);
-    void Ch2Vcursor1rightMouseDown(Qt::MouseButton button, int x, int y);
-    void Ch2Vcursor1rightMouseMove(int x, int y);
-    void Ch2Vcursor1rightMouseUp(Qt::MouseButton button, int x, int y);
-    void Ch2Vcursor2leftMouseDown(Qt::MouseButton button, int x, int y);
-    void Ch2Vcursor2leftMouseMove(int x, int y);
-    void Ch2Vcursor2leftMouseUp(Qt::MouseButton button, int x, int y);
-    void Ch2Vcursor2rightMouseDown(Qt::MouseButton button, int x, int y);
-    void Ch2Vcursor2rightMouseMove(int x, int y);
-    void Ch2Vcursor2rightMouseUp(Qt::MouseButton button, int x, int y);
     void TrigLvlMouseDown(Qt::MouseButton button, int x, int y);
     void TrigLvlMouseMove(int x, int y);
     void TrigLvlMouseUp(Qt::MouseButton button, int x, int y);
@@ -352,22 +274,6 @@ public slots:
     void TrigPosMouseDown(Qt::MouseButton button, int x, int y);
     void TrigPosMouseMove(int x, int y);
     void TrigPosMouseUp(Qt::MouseButton button, int x, int y);
-    void Ch1PosUpMouseDown(Qt::MouseButton button, int x, int y);
-    void Ch1PosUpMouseUp(Qt::MouseButton button, int x, int y);
-    void Ch1PosDownMouseDown(Qt::MouseButton button, int x, int y);
-    void Ch1PosDownMouseUp(Qt::MouseButton button, int x, int y);
-    void Ch2PosUpMouseDown(Qt::MouseButton button, int x, int y);
-    void Ch2PosUpMouseUp(Qt::MouseButton button, int x, int y);
-    void Ch2PosDownMouseDown(Qt::MouseButton button, int x, int y);
-    void Ch2PosDownMouseUp(Qt::MouseButton button, int x, int y);
-    void TrigLvlUpMouseDown(Qt::MouseButton button, int x, int y);
-    void TrigLvlUpMouseUp(Qt::MouseButton button, int x, int y);
-    void TrigLvlDownMouseDown(Qt::MouseButton button, int x, int y);
-    void TrigLvlDownMouseUp(Qt::MouseButton button, int x, int y);
-    void HPosLeftMouseDown(Qt::MouseButton button, int x, int y);
-    void HPosLeftMouseUp(Qt::MouseButton button, int x, int y);
-    void HPosRightMouseDown(Qt::MouseButton button, int x, int y);
-    void HPosRightMouseUp(Qt::MouseButton button, int x, int y);
     void TrigPointMouseDown(Qt::MouseButton button, int x, int y);
     void TrigPointMouseUp(Qt::MouseButton button, int x, int y);
     void TrigPointDblClick();
@@ -420,6 +326,13 @@ private:
     void BuildStateImages();
     void BindHandlers();
     void BindMarkerHandlers();
+    // The control families, each row of their tables bound to one handler of the family.
+    void VoltsPerDivClick(const ScaleButton& button);
+    void TimebaseClick(const ScaleButton& button);
+    void GrabCursorMarker(const CursorMarkerImage& marker, int x, int y);
+    void DragCursorMarker(const CursorMarkerImage& marker, int x, int y);
+    void PressStepButton(const StepButton& button);
+    void ReleaseStepButton(const StepButton& button);
     // Runs the file dialogs of FileOpen1 and FileSaveAs1, then their Accept handlers.
     void RunOpenDialog();
     void RunSaveAsDialog();

@@ -8,53 +8,15 @@
 #include <QString>
 #include <algorithm>
 #include <optional>
-#include <string_view>
 
 #include "app/MarkerMath.h"
 #include "core/IntegerText.h"
 #include "link/Commands.h"
 #include "model/Oscilloscope.h"
-#include "model/ScaleTables.h"
 #include "ui/OrdelscopeMain.h"
+#include "ui/ScaleButton.h"
 
 namespace {
-
-// The row of a scale table whose radio-button name is `button` (compared without regard to
-// case, as the refreshes select them), or none.
-template <class NameOfRow>
-std::optional<int16_t> RowOfButton(std::string_view button, int rows, NameOfRow nameOfRow) {
-    const QString wanted =
-        QString::fromLatin1(button.data(), static_cast<qsizetype>(button.size()));
-    for (int row = 0; row < rows; ++row) {
-        const std::string_view name = nameOfRow(row);
-        if (!name.empty() &&
-            wanted.compare(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())),
-                           Qt::CaseInsensitive) == 0)
-            return static_cast<int16_t>(row);
-    }
-    return std::nullopt;
-}
-
-// A volts/div radio button sets the index whose button name it carries.
-void VsenButtonClick(TOrdelscope& window, int ch, std::string_view button) {
-    Oscilloscope& scope = window.Shown();
-    if ((ch == 1 ? scope.Ch1VsenEnabled : scope.Ch2VsenEnabled) == 0) return;
-    const auto vsen = RowOfButton(button, static_cast<int>(VsenScaleRows),
-                                  [ch](int row) { return VsenButton(ch, row); });
-    if (!vsen) return;
-    scope.SetVsen(ch, *vsen);
-    window.RefreshVsen();
-}
-
-// A timebase radio button likewise; it is never disabled by the device.
-void TimebaseButtonClick(TOrdelscope& window, std::string_view button) {
-    const auto timebase = RowOfButton(button, static_cast<int>(TimebaseRows),
-                                      [](int row) { return TimebaseButton(row); });
-    if (!timebase) return;
-    window.Shown().SetTimebase(*timebase);
-    window.RefreshTimebase();
-    PushSettings(window.Link);
-}
 
 // Label clicks: the left button steps up, the right one down, any other leaves the value.
 int StepOf(Qt::MouseButton button) {
@@ -92,68 +54,20 @@ void ToggleChannel(TOrdelscope& window, int ch, QPushButton* onOff) {
 
 }  // namespace
 
-// The radio buttons, one line each: the value comes from the button's name in the scale tables.
-#define VSEN_BUTTON(ch, name)              \
-    void TOrdelscope::name##Click() {      \
-        VsenButtonClick(*this, ch, #name); \
-    }
-#define TIMEBASE_BUTTON(name)              \
-    void TOrdelscope::name##Click() {      \
-        TimebaseButtonClick(*this, #name); \
-    }
+// A volts/div button sets its channel's index unless the device fixes it; a timebase button is
+// never disabled by the device.
+void TOrdelscope::VoltsPerDivClick(const ScaleButton& button) {
+    Oscilloscope& scope = Shown();
+    if ((button.Channel == 1 ? scope.Ch1VsenEnabled : scope.Ch2VsenEnabled) == 0) return;
+    scope.SetVsen(button.Channel, button.Value);
+    RefreshVsen();
+}
 
-VSEN_BUTTON(1, rbCh1_10mV)
-VSEN_BUTTON(1, rbCh1_20mV)
-VSEN_BUTTON(1, rbCh1_50mV)
-VSEN_BUTTON(1, rbCh1_01V)
-VSEN_BUTTON(1, rbCh1_02V)
-VSEN_BUTTON(1, rbCh1_05V)
-VSEN_BUTTON(1, rbCh1_1V)
-VSEN_BUTTON(1, rbCh1_2V)
-VSEN_BUTTON(1, rbCh1_5V)
-VSEN_BUTTON(2, rbCh2_10mV)
-VSEN_BUTTON(2, rbCh2_20mV)
-VSEN_BUTTON(2, rbCh2_50mV)
-VSEN_BUTTON(2, rbCh2_01V)
-VSEN_BUTTON(2, rbCh2_02V)
-VSEN_BUTTON(2, rbCh2_05V)
-VSEN_BUTTON(2, rbCh2_1V)
-VSEN_BUTTON(2, rbCh2_2V)
-VSEN_BUTTON(2, rbCh2_5V)
-
-TIMEBASE_BUTTON(rbTB02us)
-TIMEBASE_BUTTON(rbTB05us)
-TIMEBASE_BUTTON(rbTB1us)
-TIMEBASE_BUTTON(rbTB2us)
-TIMEBASE_BUTTON(rbTB5us)
-TIMEBASE_BUTTON(rbTB10us)
-TIMEBASE_BUTTON(rbTB20us)
-TIMEBASE_BUTTON(rbTB50us)
-TIMEBASE_BUTTON(rbTB01ms)
-TIMEBASE_BUTTON(rbTB02ms)
-TIMEBASE_BUTTON(rbTB05ms)
-TIMEBASE_BUTTON(rbTB1ms)
-TIMEBASE_BUTTON(rbTB2ms)
-TIMEBASE_BUTTON(rbTB5ms)
-TIMEBASE_BUTTON(rbTB10ms)
-TIMEBASE_BUTTON(rbTB20ms)
-TIMEBASE_BUTTON(rbTB50ms)
-TIMEBASE_BUTTON(rbTB01s)
-TIMEBASE_BUTTON(rbTB02s)
-TIMEBASE_BUTTON(rbTB05s)
-TIMEBASE_BUTTON(rbTB1s)
-TIMEBASE_BUTTON(rbTB2s)
-TIMEBASE_BUTTON(rbTB5s)
-TIMEBASE_BUTTON(rbTB10s)
-TIMEBASE_BUTTON(rbTB20s)
-TIMEBASE_BUTTON(rbTB50s)
-TIMEBASE_BUTTON(rbTB1min)
-TIMEBASE_BUTTON(rbTB2min)
-TIMEBASE_BUTTON(rbTB5min)
-TIMEBASE_BUTTON(rbTB10min)
-
-#undef VSEN_BUTTON
-#undef TIMEBASE_BUTTON
+void TOrdelscope::TimebaseClick(const ScaleButton& button) {
+    Shown().SetTimebase(button.Value);
+    RefreshTimebase();
+    PushSettings(Link);
+}
 
 void TOrdelscope::cbCh1CplChange() {
     Oscilloscope& scope = Shown();

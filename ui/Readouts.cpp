@@ -2,22 +2,25 @@
 // panel brought up to date from ShownScope. The texts and positions come from ReadoutValues.
 
 #include <QComboBox>
-#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QRadioButton>
 #include <mutex>
+#include <span>
 
 #include "app/ReadoutValues.h"
 #include "core/Program.h"
 #include "link/Commands.h"
 #include "model/Oscilloscope.h"
 #include "model/ScaleTables.h"
+#include "ui/CursorMarkerImages.h"
 #include "ui/MouseImage.h"
 #include "ui/OrdelscopeMain.h"
 #include "ui/Pictures.h"
 #include "ui/QtWindowPort.h"
+#include "ui/TimebaseButtons.h"
+#include "ui/VoltsPerDivButtons.h"
 
 namespace {
 
@@ -32,17 +35,19 @@ QString Text(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// Selects the radio button of `group` named `name` (compared without regard to case), if there
-// is one. A button that was not selected yet runs its click handler.
-void SelectByName(QGroupBox* group, std::string_view name) {
-    if (name.empty()) return;
-    const QString wanted = Text(name);
-    for (QRadioButton* button : group->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly)) {
-        if (button->objectName().compare(wanted, Qt::CaseInsensitive) == 0) {
-            button->setChecked(true);
-            return;
-        }
-    }
+// Selects the button of `table` that stands for `value` on `channel`, if there is one. A button
+// that was not selected yet runs its click handler.
+void SelectScaleButton(TOrdelscope& window, std::span<const ScaleButton> table, int channel,
+                       int value) {
+    if (const ScaleButton* row = ScaleButtonFor(table, channel, value))
+        (window.*row->Control)->setChecked(true);
+}
+
+// Hides the cursor markers that `flag` shows while `flags` has it off.
+void HideCursorMarkersOff(TOrdelscope& window, uint16_t flags, uint16_t flag) {
+    if (flags & flag) return;
+    for (const CursorMarkerImage& marker : CursorMarkerTable)
+        if (ShowingFlag(marker) == flag) (window.*marker.Control)->hide();
 }
 
 // The rounded black bar with a white outline; its black inside shows the strip through.
@@ -75,8 +80,8 @@ void TOrdelscope::RefreshVsen() {
     lbCh1Sen->setText(Text(VsenReadout(scope, 1)));
     lbCh2Sen->setText(Text(VsenReadout(scope, 2)));
     // A button that becomes selected runs its handler, which refreshes once more, nested.
-    SelectByName(Ch1, VsenButton(1, scope.Ch[0].Vsen));
-    SelectByName(Ch2, VsenButton(2, scope.Ch[1].Vsen));
+    SelectScaleButton(*this, VoltsPerDivButtonTable, 1, scope.Ch[0].Vsen);
+    SelectScaleButton(*this, VoltsPerDivButtonTable, 2, scope.Ch[1].Vsen);
     if (scope.RunState == Running) {
         for (ChannelState& channel : scope.Ch) channel.VsenCopy = channel.Vsen;
     } else {
@@ -115,7 +120,7 @@ void TOrdelscope::RefreshCpl() {
 void TOrdelscope::RefreshTimebase() {
     Oscilloscope& scope = Shown();
     lbTimebase->setText(Text(TimebaseLabel(scope.Timebase)));
-    SelectByName(gbTimeBase, TimebaseButton(scope.Timebase));
+    SelectScaleButton(*this, TimebaseButtonTable, 0, scope.Timebase);
     if (scope.RunState == Running) {
         scope.TBcopy = scope.Timebase;
     } else {
@@ -199,24 +204,13 @@ void TOrdelscope::RefreshTrigSen() {
 void TOrdelscope::RefreshTimeCursors() {
     const Oscilloscope& scope = Shown();
     lbdT->setText(Text(TimeCursorReadout(scope)));
-    if ((scope.Flags & TimeCursorsOn) == 0) {
-        for (MouseImage* marker : {CursorT1top, CursorT1bottom, CursorT2top, CursorT2bottom})
-            marker->hide();
-    }
+    HideCursorMarkersOff(*this, scope.Flags, TimeCursorsOn);
 }
 
 void TOrdelscope::RefreshVoltCursors() {
     const Oscilloscope& scope = Shown();
     lbdV1->setText(Text(VoltCursorReadout(scope, 1)));
-    if ((scope.Flags & Ch1VcursorsOn) == 0) {
-        for (MouseImage* marker :
-             {Ch1Vcursor1left, Ch1Vcursor1right, Ch1Vcursor2left, Ch1Vcursor2right})
-            marker->hide();
-    }
+    HideCursorMarkersOff(*this, scope.Flags, Ch1VcursorsOn);
     lbdV2->setText(Text(VoltCursorReadout(scope, 2)));
-    if ((scope.Flags & Ch2VcursorsOn) == 0) {
-        for (MouseImage* marker :
-             {Ch2Vcursor1left, Ch2Vcursor1right, Ch2Vcursor2left, Ch2Vcursor2right})
-            marker->hide();
-    }
+    HideCursorMarkersOff(*this, scope.Flags, Ch2VcursorsOn);
 }
