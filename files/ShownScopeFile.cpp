@@ -3,7 +3,21 @@
 #include <mutex>
 
 #include "core/Program.h"
-#include "files/SafeFileWrite.h"
+
+bool ReportFileWrite(WindowPort& window, FileWriteResult result, const std::string& path) {
+    switch (result) {
+        case FileWriteResult::Written:
+            window.AddLine(path + " saved");
+            return true;
+        case FileWriteResult::CannotCreate:
+            window.ShowMessage("Can not open file.");
+            return false;
+        case FileWriteResult::CannotWrite:
+            window.ShowMessage("Can not write file.");
+            return false;
+    }
+    return false;
+}
 
 bool WriteShownScopeFile(Program& program, const std::string& path,
                          const std::function<std::string(const Oscilloscope&)>& format) {
@@ -14,16 +28,5 @@ bool WriteShownScopeFile(Program& program, const std::string& path,
         if (!scope) return false;
         text = format(*scope);
     }
-    switch (SafeFileWrite(path, text)) {
-        case FileWriteResult::Written:
-            program.Window->AddLine(path + " saved");
-            return true;
-        case FileWriteResult::CannotCreate:
-            program.Window->ShowMessage("Can not open file.");
-            return false;
-        case FileWriteResult::CannotWrite:
-            program.Window->ShowMessage("Can not write file.");
-            return false;
-    }
-    return false;
+    return ReportFileWrite(*program.Window, SafeFileWrite(path, text), path);
 }

@@ -6,10 +6,16 @@
 #include <functional>
 #include <string>
 
+#include "files/SafeFileWrite.h"
+
 class Oscilloscope;
+class WindowPort;
 struct Program;
 
-// Logs the path + " saved"; a file that cannot be created shows "Can not open file.", a failed
-// write "Can not write file.". False as well while no scope is shown.
+// Tells the user how a save went: the path + " saved" in the log, or the message
+// "Can not open file." or "Can not write file.". True when the file was written.
+bool ReportFileWrite(WindowPort& window, FileWriteResult result, const std::string& path);
+
+// Reported by ReportFileWrite; false, with nothing written, while no scope is shown.
 bool WriteShownScopeFile(Program& program, const std::string& path,
                          const std::function<std::string(const Oscilloscope&)>& format);

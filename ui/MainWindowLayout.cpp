@@ -21,6 +21,7 @@
 #include "ui/MouseImage.h"
 #include "ui/OrdelscopeMain.h"
 #include "ui/PanelStyle.h"
+#include "ui/PictureActions.h"
 #include "ui/TimebaseButtons.h"
 #include "ui/VoltsPerDivButtons.h"
 #include "ui/WidgetKit.h"
@@ -143,8 +144,8 @@ void TOrdelscope::BuildMenu() {
     actPortSetup = MakeAction(ActionManager1, "actPortSetup", "&Port setup", true);
     HelpAbout = MakeAction(ActionManager1, "HelpAbout", "&About", true);
 
-    mnMain->addMenu("&File")->addActions(
-        {FileNew, FileOpen1, FileSave, FileSaveAs1, FileClose, FileExit1});
+    QMenu* fileMenu = mnMain->addMenu("&File");
+    fileMenu->addActions({FileNew, FileOpen1, FileSave, FileSaveAs1, FileClose, FileExit1});
     mnMain->addMenu("&Capture")
         ->addActions({CaptureConnect, CaptureDisconnect, CaptureRun, CaptureStop, Action1,
                       CaptureDisplay, Action2, CaptureUpload});
@@ -153,6 +154,7 @@ void TOrdelscope::BuildMenu() {
     mnMain->addMenu("&Help")->addAction(HelpAbout);
     // Shortcuts work while the menu is closed.
     addActions(ActionManager1->findChildren<QAction*>());
+    new PictureActions(*this, *fileMenu, FileExit1);
 }
 
 void TOrdelscope::BuildPanel() {

@@ -98,6 +98,8 @@ public:
     // Window effects asked by the core (through Port, on the UI thread).
     // Shows the picture without copying it; the window keeps it while it is on screen.
     void ShowPlot(std::shared_ptr<const Raster> plot);
+    // The picture PlotImage shows; null before the first.
+    std::shared_ptr<const Raster> ShownPlot() const { return shownPlot_; }
     void MoveCursorMarker(CursorMarker marker, int edge);
     // Replaces the items of cbRecordLength and selects the first, running no handler.
     void SetRecordLengthItems(const QStringList& items);

@@ -7,8 +7,11 @@
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -19,6 +22,7 @@
 #include "files/WaveformFile.h"
 #include "measure/MeasurementKinds.h"
 #include "model/Oscilloscope.h"
+#include "model/SampleUnits.h"
 #include "model/ScaleTables.h"
 #include "support/FileFixtures.h"
 #include "support/PseudoTerminal.h"
@@ -168,6 +172,13 @@ TEST(CaptureCommandLine, GoodAndBadLines) {
     }
 }
 
+// Whether ordelcap was built with the Qt picture code (--png); a build without Qt leaves it out.
+#ifdef ORDELCAP_PICTURES
+constexpr bool ToolMakesPictures = true;
+#else
+constexpr bool ToolMakesPictures = false;
+#endif
+
 // ordelcap itself, built beside the tests.
 std::string ToolPath() {
     return (std::filesystem::canonical("/proc/self/exe").parent_path().parent_path() / "tools" /
@@ -245,14 +256,99 @@ std::unique_ptr<Oscilloscope> ReopenedIdentically(const std::string& path) {
     return scope;
 }
 
+// The spreadsheet export holds the settings as comments, then one row per sample of `scope` (the
+// same record as the waveform file) in seconds and volts.
+void ExpectSpreadsheetOf(const std::string& path, const Oscilloscope& scope) {
+    std::istringstream in(ReadWholeFile(path));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(lines[0].rfind("# ordelLab v0.70 | Device VS", 0), 0u) << lines[0];
+    // Only the channels that are on have a column.
+    std::string columns = "time_s";
+    std::vector<int> channels;
+    for (int ch = 1; ch <= 2; ++ch)
+        if (scope.ChnCfg & (1u << (ch - 1))) {
+            columns += ",CH" + std::to_string(ch) + "_V";
+            channels.push_back(ch);
+        }
+    const auto header = std::find(lines.begin(), lines.end(), columns);
+    ASSERT_NE(header, lines.end()) << columns;
+    ASSERT_EQ(size_t(lines.end() - header), scope.RecLen + 1u);
+    const double secondsPerSample = SecondsPerDivision(scope.Timebase) / 30;
+    for (uint32_t i : {0u, scope.RecLen / 2, scope.RecLen - 1}) {
+        SCOPED_TRACE(i);
+        std::istringstream row(header[1 + i]);
+        std::vector<double> values;
+        for (std::string field; std::getline(row, field, ',');) values.push_back(std::stod(field));
+        ASSERT_EQ(values.size(), channels.size() + 1);
+        EXPECT_NEAR(values[0], i * secondsPerSample, 1e-9);
+        for (size_t c = 0; c < channels.size(); ++c) {
+            const ChannelState& channel = scope.Ch[channels[c] - 1];
+            const double volts =
+                (channel.BufA[i] - channel.Ref) * VoltsPerDivision(channel.Vsen) / 30;
+            EXPECT_NEAR(values[c + 1], volts, 1e-5 + 1e-5 * std::fabs(volts));
+        }
+    }
+}
+
+// A PNG file of the plot at twice its size with the caption strip below: every chunk whole, the
+// caption's lines in its text.
+void ExpectPictureFile(const std::string& path, const std::string& timebaseLabel) {
+    const std::string png = ReadWholeFile(path);
+    ASSERT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1A\n");
+    const auto bigEndian = [&png](size_t at) {
+        return uint32_t(uint8_t(png[at])) << 24 | uint32_t(uint8_t(png[at + 1])) << 16 |
+               uint32_t(uint8_t(png[at + 2])) << 8 | uint32_t(uint8_t(png[at + 3]));
+    };
+    std::map<std::string, std::string> text;
+    std::vector<std::string> chunks;
+    for (size_t at = 8; at + 12 <= png.size();) {
+        const uint32_t length = bigEndian(at);
+        ASSERT_LE(at + 12 + length, png.size());
+        const std::string type = png.substr(at + 4, 4);
+        const auto* typeAndData = reinterpret_cast<const Bytef*>(png.data() + at + 4);
+        EXPECT_EQ(bigEndian(at + 8 + length), crc32(0, typeAndData, length + 4)) << type;
+        const std::string data = png.substr(at + 8, length);
+        const std::string keyword = data.substr(0, data.find('\0'));
+        if (type == "tEXt") text[keyword] = data.substr(keyword.size() + 1);
+        if (type == "zTXt") {  // keyword, 0, method 0, zlib stream
+            std::string inflated(4096, '\0');
+            uLongf size = inflated.size();
+            const std::string stream = data.substr(keyword.size() + 2);
+            EXPECT_EQ(uncompress(reinterpret_cast<Bytef*>(inflated.data()), &size,
+                                 reinterpret_cast<const Bytef*>(stream.data()), stream.size()),
+                      Z_OK);
+            text[keyword] = inflated.substr(0, size);
+        }
+        if (type == "IHDR") {
+            EXPECT_EQ(bigEndian(at + 8), 2u * 662u);
+            EXPECT_GT(bigEndian(at + 12), 2u * 302u);
+        }
+        chunks.push_back(type);
+        at += 12 + length;
+    }
+    ASSERT_FALSE(chunks.empty());
+    EXPECT_EQ(chunks.front(), "IHDR");
+    EXPECT_EQ(chunks.back(), "IEND");
+    EXPECT_EQ(text["Software"], "ordelLab v0.70");
+    EXPECT_NE(text["Description"].find("Timebase " + timebaseLabel), std::string::npos)
+        << text["Description"];
+    EXPECT_FALSE(text["Creation Time"].empty());
+}
+
 class CaptureModels : public ::testing::TestWithParam<DeviceKind> {};
 
 TEST_P(CaptureModels, CapturesRecordsAndWritesTheLastOne) {
     Device device(GetParam());
     TempFolder folder;
-    const std::string out = folder.File("last.csv");
-    const ToolRun run = RunTool({"--port", device.Port(), "--records", "3", "--timebase", "1ms",
-                                 "--vdiv1", "1V", "--vdiv2", "0.5V", "--out", out});
+    const std::string out = folder.File("last.csv"), exported = folder.File("export.csv"),
+                      picture = folder.File("last.png");
+    std::vector<std::string> arguments = {
+        "--port", device.Port(), "--records", "3",     "--timebase", "1ms",      "--vdiv1",
+        "1V",     "--vdiv2",     "0.5V",      "--out", out,          "--export", exported};
+    if (ToolMakesPictures) arguments.insert(arguments.end(), {"--png", picture});
+    const ToolRun run = RunTool(arguments);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.err.find("Device detected"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("ordelcap: 3 records in "), std::string::npos) << run.err;
@@ -267,6 +363,10 @@ TEST_P(CaptureModels, CapturesRecordsAndWritesTheLastOne) {
     const Sample* ch1 = scope->Ch[0].BufA;
     const auto [low, high] = std::minmax_element(ch1, ch1 + scope->RecLen);
     EXPECT_GT(*high - *low, 20) << "channel 1 is flat";
+    ExpectSpreadsheetOf(exported, *scope);
+    if (ToolMakesPictures) {
+        ExpectPictureFile(picture, "1ms/DIV");
+    }
 
     // The device was told the settings (models 3 and 4 take them) and let go at the end.
     EXPECT_TRUE(device.sim->WaitFor(
@@ -409,6 +509,20 @@ TEST(CaptureTool, UsageFilesAndPorts) {
     EXPECT_EQ(run.err,
               "ordelcap: Can not open file.\nordelcap: could not write /nonexistent/x.csv\n");
     EXPECT_EQ(device.sim->Stats().FramesReceived[0xE9], 1u);
+    // Each file that cannot be written is named; those that can are written.
+    TempFolder folder;
+    std::vector<std::string> arguments = {
+        "--port", device.Port(),       "--quiet", "--export", "/nonexistent/x.csv",
+        "--out",  folder.File("w.csv")};
+    if (ToolMakesPictures) arguments.insert(arguments.end(), {"--png", "/nonexistent/x.png"});
+    run = RunTool(arguments);
+    EXPECT_EQ(run.exitCode, 3) << run.err;
+    EXPECT_NE(run.err.find("ordelcap: could not write /nonexistent/x.csv\n"), std::string::npos);
+    if (ToolMakesPictures) {
+        EXPECT_NE(run.err.find("ordelcap: could not write /nonexistent/x.png\n"),
+                  std::string::npos);
+    }
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"w.csv"});
 
     run = RunTool({"--port", device.Port(), "--records", "many"});
     EXPECT_EQ(run.exitCode, 2);

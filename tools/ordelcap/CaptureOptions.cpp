@@ -39,6 +39,13 @@ std::string Bad(const std::string& option, const std::string& value, const std::
     return "bad value '" + value + "' for " + option + ": " + why;
 }
 
+ValueTaker FileName(std::string CaptureOptions::*field, const char* option) {
+    return [field, option](CaptureOptions& o, const std::string& v) {
+        o.*field = v;
+        return v.empty() ? Bad(option, v, "a file name") : std::string();
+    };
+}
+
 // "all", or measurement keys separated by commas.
 std::optional<std::vector<Measurement>> MeasurementList(const std::string& text) {
     if (text == "all") return AllMeasurements();
@@ -104,22 +111,16 @@ const std::map<std::string, ValueTaker>& ValueOptions() {
              return o.TrigLevelVolts ? std::string()
                                      : Bad("--trigger-level", v, "volts such as 0.5 or -200mV");
          }},
-        {"--out",
-         [](CaptureOptions& o, const std::string& v) {
-             o.Out = v;
-             return v.empty() ? Bad("--out", v, "a file name") : std::string();
-         }},
+        {"--out", FileName(&CaptureOptions::Out, "--out")},
+        {"--export", FileName(&CaptureOptions::Export, "--export")},
+        {"--png", FileName(&CaptureOptions::Png, "--png")},
         {"--measure",
          [](CaptureOptions& o, const std::string& v) {
              const auto list = MeasurementList(v);
              if (list) o.Measure = *list;
              return list ? std::string() : Bad("--measure", v, "keys such as Vpp,Frequency or all");
          }},
-        {"--log",
-         [](CaptureOptions& o, const std::string& v) {
-             o.Log = v;
-             return v.empty() ? Bad("--log", v, "a file name") : std::string();
-         }},
+        {"--log", FileName(&CaptureOptions::Log, "--log")},
     };
     return options;
 }
@@ -195,6 +196,10 @@ Captures records from a serial-port oscilloscope without a window and writes the
   --trigger-mode M       AUTO, NORMAL or SINGLE
   --trigger-level V      trigger level in volts, such as 0.5 or -200mV
   --out FILE.csv         the last record as a waveform file that ordelLab opens
+  --export FILE.csv      the last record as a spreadsheet: time_s and the volts of each
+                         channel that is on, one row per sample
+  --png FILE.png         the picture of the last record as the window saves it: the plot at
+                         twice its size with its caption
   --measure LIST         print measurements of the last record as name,channel,value,unit
                          lines: keys such as Vpp,Frequency,PosDuty, or all
   --log FILE.csv         measurement log: one line per record with the --measure list

@@ -24,6 +24,8 @@ struct CaptureOptions {
     std::optional<int16_t> TrigMode;  // --single gives SINGLE
     std::optional<double> TrigLevelVolts;
     std::string Out;                   // waveform file of the last record
+    std::string Export;                // the last record as a spreadsheet
+    std::string Png;                   // the picture of the last record
     std::vector<Measurement> Measure;  // printed for the last record
     std::string Log;                   // measurement log of every record
     bool ListPorts = false;

@@ -15,6 +15,9 @@
 #include "app/StartUp.h"
 #include "core/Program.h"
 #include "core/WindowPort.h"
+#include "display/Renderer.h"
+#include "files/ShownScopeFile.h"
+#include "files/SpreadsheetExport.h"
 #include "files/WaveformFile.h"
 #include "link/Commands.h"
 #include "link/PortDescription.h"
@@ -44,6 +47,14 @@ public:
         if (!quiet_) Print(text);
     }
     void ShowMessage(const std::string& text) override { Print(text); }
+    void PresentPlot(std::shared_ptr<const Raster> plot) override {
+        std::lock_guard lock(mutex_);
+        plot_ = std::move(plot);
+    }
+    std::shared_ptr<const Raster> LastPlot() {
+        std::lock_guard lock(mutex_);
+        return plot_;
+    }
 
     void Print(const std::string& text) {
         std::lock_guard lock(mutex_);
@@ -56,6 +67,7 @@ private:
     std::ostream& err_;
     const bool quiet_;
     std::mutex mutex_;
+    std::shared_ptr<const Raster> plot_;
 };
 
 // The settings asked for, through the panel's clamped setters.
@@ -104,7 +116,7 @@ void PrintPorts(std::ostream& out, const PortRoots& roots) {
 }
 
 int RunCapture(const CaptureOptions& options, std::ostream& out, std::ostream& err,
-               const std::atomic<bool>& stop) {
+               const std::atomic<bool>& stop, const PictureWriter& writePicture) {
     ConsoleWindow console(err, options.Quiet);
     MeasureLog measureLog;
     if (!options.Log.empty() &&
@@ -229,9 +241,23 @@ int RunCapture(const CaptureOptions& options, std::ostream& out, std::ostream& e
         return ExitNoDevice;
     }
     bool written = true;
-    if (!options.Out.empty() && !WriteWaveformFile(program, options.Out)) {
-        console.Print("could not write " + options.Out);
-        written = false;
+    const auto wrote = [&](bool success, const std::string& path) {
+        if (!success) console.Print("could not write " + path);
+        written = written && success;
+    };
+    if (!options.Out.empty()) wrote(WriteWaveformFile(program, options.Out), options.Out);
+    const PictureCaption caption = CaptionOf(*live, LocalTimeNow());
+    if (!options.Export.empty())
+        wrote(WriteSpreadsheet(program, caption.Lines, options.Export), options.Export);
+    if (!options.Png.empty() && writePicture) {
+        {
+            std::lock_guard lock(program.DisplayMutex);
+            RenderPlot(program);
+        }
+        const std::shared_ptr<const Raster> plot = console.LastPlot();
+        wrote(plot &&
+                  ReportFileWrite(console, writePicture(*plot, caption, options.Png), options.Png),
+              options.Png);
     }
     if (!options.Measure.empty()) {
         std::unique_lock lock(program.DisplayMutex);

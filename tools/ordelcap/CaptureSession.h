@@ -4,15 +4,27 @@
 // lost or a stop is requested; then send the disconnect command and write the files.
 
 #include <atomic>
+#include <functional>
 #include <iosfwd>
+#include <string>
+
+#include "app/PictureCaption.h"
+#include "files/SafeFileWrite.h"
 
 #include "link/PortList.h"
 #include "tools/ordelcap/CaptureOptions.h"
 
+class Raster;
+
+// Makes the picture file of the plot with its caption (the window's picture code, offscreen).
+using PictureWriter = std::function<FileWriteResult(
+    const Raster& plot, const PictureCaption& caption, const std::string& path)>;
+
 // Returns the exit code. `stop` is set from a signal handler (Ctrl+C, SIGTERM); the measurements
-// asked for go to `out`, progress and the log to `err` (only errors with Quiet).
+// asked for go to `out`, progress and the log to `err` (only errors with Quiet). `writePicture`
+// makes the --png file.
 int RunCapture(const CaptureOptions& options, std::ostream& out, std::ostream& err,
-               const std::atomic<bool>& stop);
+               const std::atomic<bool>& stop, const PictureWriter& writePicture = {});
 
 // Prints each port present on a line of its own: the path and, after a tab, what stands behind
 // it when that is known.

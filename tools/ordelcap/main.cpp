@@ -10,9 +10,26 @@
 #include "tools/ordelcap/CaptureOptions.h"
 #include "tools/ordelcap/CaptureSession.h"
 
+#ifdef ORDELCAP_PICTURES
+#include "picture/OffscreenGui.h"
+#include "picture/PlotPicture.h"
+#endif
+
 namespace {
 
 std::atomic<bool> stopRequested{false};
+
+#ifdef ORDELCAP_PICTURES
+// The window's picture, drawn offscreen: no display is needed.
+FileWriteResult WritePicture(const Raster& plot, const PictureCaption& caption,
+                             const std::string& path) {
+    const auto gui = MakeOffscreenGui();
+    return SavePicture(ComposePlotPicture(plot, caption, PictureStyle{}), path);
+}
+const PictureWriter Pictures = WritePicture;
+#else
+const PictureWriter Pictures;
+#endif
 
 void RequestStop(int) {
     stopRequested.store(true);
@@ -25,6 +42,10 @@ int main(int argc, char** argv) {
         ParseCaptureArguments(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.Error.empty()) {
         std::cerr << "ordelcap: " << parsed.Error << " (see ordelcap --help)\n";
+        return ExitUsage;
+    }
+    if (!parsed.Options.Png.empty() && !Pictures) {
+        std::cerr << "ordelcap: --png needs the Qt picture library, which this build leaves out\n";
         return ExitUsage;
     }
     if (parsed.Options.Help) {
@@ -41,5 +62,5 @@ int main(int argc, char** argv) {
     action.sa_flags = SA_RESTART;
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
-    return RunCapture(parsed.Options, std::cout, std::cerr, stopRequested);
+    return RunCapture(parsed.Options, std::cout, std::cerr, stopRequested, Pictures);
 }

@@ -1,0 +1,134 @@
+#include "picture/PlotPicture.h"
+
+#include <QBuffer>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QImageWriter>
+#include <QPainter>
+#include <QPdfWriter>
+
+#include "display/PrinterColours.h"
+#include "display/Raster.h"
+#include "display/Renderer.h"
+
+namespace {
+
+constexpr int CaptionPixelSize = 11;  // text height at 1x
+constexpr int CaptionMargin = 4;      // around the text at 1x
+constexpr int JpegQuality = 95;
+constexpr int PdfDotsPerInch = 144;
+
+QRgb Opaque(Rgb colour) {
+    return 0xFF000000u | colour;
+}
+
+// Each raster pixel becomes a block of scale x scale pixels at the top of `picture`.
+void PutScaledPlot(const Raster& plot, int scale, bool printerColours, QImage& picture) {
+    const uint32_t* source = plot.Pixels();
+    for (int y = 0; y < Raster::Height; ++y, source += Raster::Width) {
+        auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y * scale));
+        QRgb* out = row;
+        for (int x = 0; x < Raster::Width; ++x) {
+            const Rgb colour = source[x] & 0xFFFFFFu;
+            const QRgb pixel = Opaque(printerColours ? PrinterColour(colour) : colour);
+            for (int k = 0; k < scale; ++k) *out++ = pixel;
+        }
+        for (int k = 1; k < scale; ++k)
+            std::copy(row, out, reinterpret_cast<QRgb*>(picture.scanLine(y * scale + k)));
+    }
+}
+
+QFont CaptionFont(int scale) {
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPixelSize(CaptionPixelSize * scale);
+    return font;
+}
+
+int CaptionHeight(const PictureCaption& caption, const QFont& font, int scale) {
+    const int lines = static_cast<int>(caption.Lines.size());
+    return 2 * CaptionMargin * scale + lines * QFontMetrics(font).lineSpacing();
+}
+
+void SetText(QImage& picture, const PictureCaption& caption) {
+    picture.setText("Title", QString::fromStdString(caption.Title));
+    picture.setText("Description", QString::fromStdString(caption.Description()));
+    picture.setText("Creation Time", QString::fromStdString(caption.CreationTime));
+    picture.setText("Software", QString::fromStdString(caption.Software));
+}
+
+QByteArray EncodeWithWriter(const QImage& picture, const char* format, int quality) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    if (quality >= 0) writer.setQuality(quality);
+    if (!writer.write(picture)) return {};
+    return bytes;
+}
+
+QByteArray EncodePdf(const QImage& picture) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter pdf(&buffer);
+        pdf.setTitle(picture.text("Title"));
+        pdf.setCreator(picture.text("Software"));
+        pdf.setResolution(PdfDotsPerInch);
+        const QSizeF points(picture.width() * 72.0 / PdfDotsPerInch,
+                            picture.height() * 72.0 / PdfDotsPerInch);
+        pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+        pdf.setPageSize(QPageSize(points, QPageSize::Point, QString(), QPageSize::ExactMatch));
+        QPainter painter;
+        if (!painter.begin(&pdf)) return {};
+        painter.drawImage(QPoint(0, 0), picture);
+        painter.end();
+    }
+    return bytes;
+}
+
+}  // namespace
+
+QImage ComposePlotPicture(const Raster& plot, const PictureCaption& caption,
+                          const PictureStyle& style) {
+    const int scale = std::clamp(style.Scale, 1, 3);
+    const QFont font = CaptionFont(scale);
+    const int plotHeight = Raster::Height * scale;
+    QImage picture(Raster::Width * scale, plotHeight + CaptionHeight(caption, font, scale),
+                   QImage::Format_RGB32);
+    PutScaledPlot(plot, scale, style.PrinterColours, picture);
+
+    const auto colour = [&](Rgb plotColour) {
+        return QColor::fromRgb(
+            Opaque(style.PrinterColours ? PrinterColour(plotColour) : plotColour));
+    };
+    QPainter painter(&picture);
+    const QRect strip(0, plotHeight, picture.width(), picture.height() - plotHeight);
+    painter.fillRect(strip, colour(PlotColour::Background));
+    painter.setPen(colour(PlotColour::Border));
+    painter.setFont(font);
+    const QFontMetrics metrics(font);
+    int baseline = plotHeight + CaptionMargin * scale + metrics.ascent();
+    for (const std::string& line : caption.Lines) {
+        painter.drawText(CaptionMargin * scale, baseline, QString::fromStdString(line));
+        baseline += metrics.lineSpacing();
+    }
+    painter.end();
+
+    SetText(picture, caption);
+    return picture;
+}
+
+QByteArray EncodePicture(const QImage& picture, const QString& fileName) {
+    const QString name = fileName.toLower();
+    if (name.endsWith(".pdf")) return EncodePdf(picture);
+    if (name.endsWith(".jpg") || name.endsWith(".jpeg"))
+        return EncodeWithWriter(picture, "jpeg", JpegQuality);
+    return EncodeWithWriter(picture, "png", -1);
+}
+
+FileWriteResult SavePicture(const QImage& picture, const std::string& path) {
+    const QByteArray bytes = EncodePicture(picture, QString::fromStdString(path));
+    if (bytes.isEmpty()) return FileWriteResult::CannotWrite;
+    return SafeFileWrite(path, std::string_view(bytes.constData(), size_t(bytes.size())));
+}

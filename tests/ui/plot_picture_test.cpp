@@ -1,0 +1,221 @@
+// Plot pictures and the spreadsheet export from the File menu: the saved PNG is the plot raster
+// scaled pixel for pixel with the caption strip below and the caption in its text chunks; quick
+// save names; JPEG and PDF by the extension; printer colours; the clipboard; Export CSV...
+
+#include <QAction>
+#include <QClipboard>
+#include <QDir>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QtTest>
+
+#include "app/PictureCaption.h"
+#include "display/PrinterColours.h"
+#include "display/Raster.h"
+#include "display/Renderer.h"
+#include "model/Oscilloscope.h"
+#include "support/StartedWindow.h"
+#include "ui/PictureActions.h"
+
+namespace {
+
+PictureActions& Pictures(StartedWindow& started) {
+    auto* actions = started->findChild<PictureActions*>("PictureActions");
+    if (actions == nullptr) qFatal("no PictureActions");
+    return *actions;
+}
+
+void ChooseScale(PictureActions& pictures, int scale) {
+    for (QAction* action : pictures.FilePictureScale)
+        if (action->data().toInt() == scale) action->trigger();
+}
+
+// Every pixel of the top of `picture` is the raster pixel it was scaled from, in its colour or
+// its printer colour; the strip below holds only the strip's background and the text colour.
+bool ShowsThePlotScaled(const QImage& picture, const Raster& plot, int scale, bool printer,
+                        QString& why) {
+    const auto colour = [printer](Rgb c) { return 0xFF000000u | (printer ? PrinterColour(c) : c); };
+    if (picture.width() != Raster::Width * scale || picture.height() <= Raster::Height * scale) {
+        why = QString("size %1 x %2").arg(picture.width()).arg(picture.height());
+        return false;
+    }
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const QRgb pixel = picture.pixel(x, y);
+            if (y < Raster::Height * scale) {
+                if (pixel != colour(plot.PixelAt(x / scale, y / scale))) {
+                    why = QString("plot pixel %1, %2").arg(x).arg(y);
+                    return false;
+                }
+            } else if (pixel != colour(PlotColour::Background) &&
+                       qGray(pixel) == qGray(colour(PlotColour::Background))) {
+                why = QString("strip pixel %1, %2").arg(x).arg(y);
+                return false;
+            }
+        }
+    return true;
+}
+
+// Pixels of the strip that differ from its background: the caption's text.
+int TextPixels(const QImage& picture, int plotHeight, QRgb background) {
+    int count = 0;
+    for (int y = plotHeight; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) count += picture.pixel(x, y) != background;
+    return count;
+}
+
+}  // namespace
+
+class PlotPictureTest : public QObject {
+    Q_OBJECT
+private slots:
+    void savedPngIsThePlotScaledWithTheCaptionBelow() {
+        StartedWindow started;
+        PictureActions& pictures = Pictures(started);
+        started->Shown().Flags |= TimeCursorsOn;  // a cursor readout in the caption
+        started->Redraw();
+        QCoreApplication::processEvents();
+        const std::shared_ptr<const Raster> plot = started->ShownPlot();
+        QVERIFY(plot != nullptr);
+        QCOMPARE(pictures.Style().Scale, 2);
+
+        for (int scale : {1, 2, 3}) {
+            ChooseScale(pictures, scale);
+            const QString path = QString::fromStdString(started.folder.File("plot.png"));
+            QVERIFY(pictures.SavePictureTo(path));
+            QImage saved(path, "png");
+            QVERIFY(!saved.isNull());
+            QString why;
+            QVERIFY2(ShowsThePlotScaled(saved.convertToFormat(QImage::Format_RGB32), *plot, scale,
+                                        false, why),
+                     qPrintable(why));
+            QVERIFY(TextPixels(saved, Raster::Height * scale, 0xFF000000u) > 50 * scale);
+
+            QCOMPARE(saved.text("Software"), QString("ordelLab v0.70"));
+            QCOMPARE(saved.text("Title"), QString("ordelLab plot, N/A"));
+            QVERIFY(QDateTime::fromString(saved.text("Creation Time"), Qt::ISODate).isValid());
+            // The settings as the caption of the shown scope lists them, the time aside.
+            const QStringList description = saved.text("Description").split('\n');
+            const std::vector<std::string> settings = CaptionOf(started->Shown(), {}).Lines;
+            QCOMPARE(description.size(), 4);
+            QVERIFY(description[0].startsWith("ordelLab v0.70 | Device N/A | "));
+            QVERIFY(description[0].endsWith(saved.text("Creation Time")));
+            for (int i = 1; i < 4; ++i)
+                QCOMPARE(description[i], QString::fromStdString(settings[size_t(i)]));
+            QVERIFY(description[3].startsWith("dT "));
+        }
+        QCOMPARE(started.messages, QStringList());
+    }
+
+    void printerColoursSwapBackgroundGridAndTraces() {
+        StartedWindow started;
+        PictureActions& pictures = Pictures(started);
+        pictures.FilePrinterColours->trigger();
+        QVERIFY(pictures.Style().PrinterColours);
+        const QImage picture = pictures.CurrentPicture().convertToFormat(QImage::Format_RGB32);
+        const std::shared_ptr<const Raster> plot = started->ShownPlot();
+        QString why;
+        QVERIFY2(ShowsThePlotScaled(picture, *plot, 2, true, why), qPrintable(why));
+        QCOMPARE(picture.pixel(2, 2), 0xFFFFFFFFu);  // background: white
+        QCOMPARE(plot->PixelAt(30, 10), PlotColour::Grid);
+        QCOMPARE(picture.pixel(60, 20), 0xFF808080u);  // grid: dark grey
+        QVERIFY(qGray(PrinterColour(PlotColour::Channel1)) < 128);
+        QVERIFY(qGray(PrinterColour(PlotColour::Channel2)) < 128);
+        QCOMPARE(picture.pixel(2, picture.height() - 2), 0xFFFFFFFFu);  // the strip as well
+    }
+
+    void jpegAndPdfByTheExtension() {
+        StartedWindow started;
+        PictureActions& pictures = Pictures(started);
+        struct Case {
+            const char* name;
+            QByteArray start;
+        };
+        for (const Case& c : {Case{"plot.jpg", "\xFF\xD8\xFF"}, Case{"plot.JPEG", "\xFF\xD8\xFF"},
+                              Case{"plot.pdf", "%PDF-"}, Case{"plot.PNG", "\x89PNG\r\n"}}) {
+            const QString path = QString::fromStdString(started.folder.File(c.name));
+            QVERIFY(pictures.SavePictureTo(path));
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QByteArray bytes = file.readAll();
+            QVERIFY2(bytes.startsWith(c.start), c.name);
+            if (c.start != "%PDF-") {
+                const QImage image(path);
+                QCOMPARE(image.size(), QSize(2 * Raster::Width, image.height()));
+            } else {
+                QVERIFY(bytes.contains("%%EOF"));
+            }
+        }
+        const std::string refused = started.folder.File("none/plot.png");
+        QVERIFY(!pictures.SavePictureTo(QString::fromStdString(refused)));
+        QCoreApplication::processEvents();
+        QCOMPARE(started.messages, QStringList{"Can not open file."});
+    }
+
+    void quickSaveNamesItsFileByDateAndTimeInTheFolderUsedLast() {
+        StartedWindow started;
+        PictureActions& pictures = Pictures(started);
+        TempFolder chosen;
+        // Save Picture... into a folder makes it the quick-save folder.
+        QString dialogName;
+        started->ChooseFile = [&](QFileDialog& dialog) {
+            dialogName = dialog.objectName();
+            return QString::fromStdString(chosen.File("first.png"));
+        };
+        pictures.FileSavePicture->trigger();
+        QCOMPARE(dialogName, QString("FileSavePictureDialog"));
+        QCOMPARE(pictures.QuickSaveFolder, QString::fromStdString(chosen.Path()));
+
+        const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+        QCOMPARE(pictures.FileQuickSavePicture->shortcut(), QKeySequence(Qt::Key_F12));
+        pictures.FileQuickSavePicture->trigger();
+        const QDateTime after = QDateTime::currentDateTime().addSecs(1);
+        QCoreApplication::processEvents();
+        const QStringList files = QDir(pictures.QuickSaveFolder).entryList(QDir::Files, QDir::Name);
+        QCOMPARE(files.size(), 2);
+        QCOMPARE(files[0], QString("first.png"));
+        const QRegularExpressionMatch name =
+            QRegularExpression("^ordelLab_(\\d{8}_\\d{6})\\.png$").match(files[1]);
+        QVERIFY2(name.hasMatch(), qPrintable(files[1]));
+        const QDateTime stamp = QDateTime::fromString(name.captured(1), "yyyyMMdd_HHmmss");
+        QVERIFY(stamp >= before && stamp <= after);
+        QVERIFY(!QImage(QDir(chosen.Path().c_str()).filePath(files[1])).isNull());
+        QVERIFY(started->Memo1->toPlainText().endsWith(
+            QDir(pictures.QuickSaveFolder).filePath(files[1]) + " saved"));
+    }
+
+    void copyPicturePutsThePictureOnTheClipboard() {
+        StartedWindow started;
+        PictureActions& pictures = Pictures(started);
+        pictures.FileCopyPicture->trigger();
+        const QImage copied = QGuiApplication::clipboard()->image();
+        QCOMPARE(copied.size(), pictures.CurrentPicture().size());
+        QCOMPARE(copied.convertToFormat(QImage::Format_RGB32).pixel(100, 100),
+                 pictures.CurrentPicture().pixel(100, 100));
+    }
+
+    void exportCsvWritesTheShownRecordWithTheCaptionOnTop() {
+        StartedWindow started;
+        PictureActions& pictures = Pictures(started);
+        const std::string path = started.folder.File("record.csv");
+        QString dialogName;
+        started->ChooseFile = [&](QFileDialog& dialog) {
+            dialogName = dialog.objectName();
+            return QString::fromStdString(path);
+        };
+        pictures.FileExportCSV->trigger();
+        QCOMPARE(dialogName, QString("FileExportCSVDialog"));
+        QCoreApplication::processEvents();
+        const QStringList lines = QString::fromStdString(ReadWholeFile(path)).split('\n');
+        QVERIFY(lines[0].startsWith("# ordelLab v0.70 | Device N/A | "));
+        QCOMPARE(lines[3], QString("time_s,CH1_V,CH2_V"));
+        QCOMPARE(lines.size(), 4 + int(started->Shown().RecLen) + 1);
+        QVERIFY(started->Memo1->toPlainText().endsWith(QString::fromStdString(path) + " saved"));
+    }
+};
+
+QTEST_MAIN(PlotPictureTest)
+#include "plot_picture_test.moc"
