@@ -16,6 +16,9 @@ namespace {
 constexpr int CaptionPixelSize = 11;  // text height at 1x
 constexpr int CaptionMargin = 4;      // around the text at 1x
 constexpr int JpegQuality = 95;
+// Qt maps a PNG quality q to the zlib level (100 - q) x 9 / 91: 80 gives level 1, the fastest
+// that still compresses (a plot's large single-colour areas shrink almost as much as at level 9).
+constexpr int PngQuality = 80;
 constexpr int PdfDotsPerInch = 144;
 
 QRgb Opaque(Rgb colour) {
@@ -61,7 +64,7 @@ QByteArray EncodeWithWriter(const QImage& picture, const char* format, int quali
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, format);
-    if (quality >= 0) writer.setQuality(quality);
+    writer.setQuality(quality);
     if (!writer.write(picture)) return {};
     return bytes;
 }
@@ -124,7 +127,7 @@ QByteArray EncodePicture(const QImage& picture, const QString& fileName) {
     if (name.endsWith(".pdf")) return EncodePdf(picture);
     if (name.endsWith(".jpg") || name.endsWith(".jpeg"))
         return EncodeWithWriter(picture, "jpeg", JpegQuality);
-    return EncodeWithWriter(picture, "png", -1);
+    return EncodeWithWriter(picture, "png", PngQuality);
 }
 
 FileWriteResult SavePicture(const QImage& picture, const std::string& path) {
