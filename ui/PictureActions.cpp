@@ -33,6 +33,16 @@ QString PicturesFolder() {
     return !pictures.isEmpty() && QDir(pictures).exists() ? pictures : QDir::homePath();
 }
 
+QFileDialog* MakeSaveDialog(QWidget& parent, const QString& caption, const char* name,
+                            const QString& suffix, const QStringList& filters) {
+    auto* dialog = new QFileDialog(&parent, caption);
+    dialog->setObjectName(QString::fromLatin1(name));
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setDefaultSuffix(suffix);
+    dialog->setNameFilters(filters);
+    return dialog;
+}
+
 }  // namespace
 
 PictureActions::PictureActions(TOrdelscope& window, QMenu& fileMenu, QAction* before)
@@ -96,26 +106,18 @@ QImage PictureActions::CurrentPicture() const {
 }
 
 QFileDialog& PictureActions::SavePictureDialog() {
-    if (savePictureDialog_ == nullptr) {
-        savePictureDialog_ = new QFileDialog(&window_, "Save picture");
-        savePictureDialog_->setObjectName("FileSavePictureDialog");
-        savePictureDialog_->setAcceptMode(QFileDialog::AcceptSave);
-        savePictureDialog_->setDefaultSuffix("png");
-        savePictureDialog_->setNameFilters(
+    if (savePictureDialog_ == nullptr)
+        savePictureDialog_ = MakeSaveDialog(
+            window_, "Save picture", "FileSavePictureDialog", "png",
             {"PNG picture (*.png)", "JPEG picture (*.jpg *.jpeg)", "PDF document (*.pdf)"});
-    }
     savePictureDialog_->setDirectory(QuickSaveFolder);
     return *savePictureDialog_;
 }
 
 QFileDialog& PictureActions::ExportCSVDialog() {
-    if (exportDialog_ == nullptr) {
-        exportDialog_ = new QFileDialog(&window_, "Export CSV");
-        exportDialog_->setObjectName("FileExportCSVDialog");
-        exportDialog_->setAcceptMode(QFileDialog::AcceptSave);
-        exportDialog_->setDefaultSuffix("csv");
-        exportDialog_->setNameFilters({"CSV file (*.csv)", "All files (*)"});
-    }
+    if (exportDialog_ == nullptr)
+        exportDialog_ = MakeSaveDialog(window_, "Export CSV", "FileExportCSVDialog", "csv",
+                                       {"CSV file (*.csv)", "All files (*)"});
     return *exportDialog_;
 }
 
