@@ -35,8 +35,9 @@ public:
     PictureStyle Style() const;
     // The plot as shown now with its caption; null while nothing has been drawn.
     QImage CurrentPicture() const;
-    // The caption lines of the shown measurements (none while the Measurements window is not
-    // open): they follow the settings in the caption.
+    // The caption lines of the shown measurements: they follow the settings in the caption.
+    // None while no Measurements window shows any; once it does, its shown list and values go
+    // through MeasurementCaptionLines (measure/MeasureCaption.h), as ordelcap's do.
     std::vector<std::string> MeasurementCaptionLines() const;
 
     // Where a quick save goes.

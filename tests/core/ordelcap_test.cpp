@@ -438,11 +438,18 @@ double Number(const std::string& text) {
 TEST(CaptureTool, MeasuresTheLastRecordAndLogsEachRecord) {
     Device device(DeviceKind::Model3);
     TempFolder folder;
-    const std::string log = folder.File("log.csv");
-    const ToolRun run =
-        RunTool({"--port", device.Port(), "--records", "4", "--timebase", "1ms", "--vdiv1", "1V",
-                 "--measure", "Frequency,Vpp,PosDuty,Edges", "--log", log, "--quiet"});
+    const std::string log = folder.File("log.csv"), exported = folder.File("export.csv");
+    const ToolRun run = RunTool({"--port", device.Port(), "--records", "4", "--timebase", "1ms",
+                                 "--vdiv1", "1V", "--measure", "Frequency,Vpp,PosDuty,Edges",
+                                 "--log", log, "--export", exported, "--quiet"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
+    // The export's caption shows the measurements after the settings, a line per channel.
+    const std::vector<std::string> comments = Lines(ReadWholeFile(exported));
+    ASSERT_GE(comments.size(), 5u);
+    EXPECT_EQ(comments[3].rfind("# CH1 Frequency ", 0), 0u) << comments[3];
+    EXPECT_NE(comments[3].find(" | Vpp "), std::string::npos) << comments[3];
+    EXPECT_NE(comments[3].find(" | PosDuty "), std::string::npos) << comments[3];
+    EXPECT_EQ(comments[4].rfind("# CH2 Frequency ", 0), 0u) << comments[4];
 
     std::map<std::string, std::vector<std::string>> printed;  // "Vpp,CH1": value, unit
     for (const std::string& line : Lines(run.out)) {

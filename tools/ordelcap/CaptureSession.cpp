@@ -23,6 +23,7 @@
 #include "link/PortDescription.h"
 #include "link/SerialEngine.h"
 #include "link/SerialLink.h"
+#include "measure/MeasureCaption.h"
 #include "measure/MeasureFormat.h"
 #include "measure/MeasureInput.h"
 #include "measure/MeasureLog.h"
@@ -245,8 +246,19 @@ int RunCapture(const CaptureOptions& options, std::ostream& out, std::ostream& e
         if (!success) console.Print("could not write " + path);
         written = written && success;
     };
+    // The measurements asked for are the ones the picture and the export show.
+    std::optional<ScopeMeasurements> measured;
+    if (!options.Measure.empty()) {
+        std::unique_lock lock(program.DisplayMutex);
+        const MeasureInput last = TakeMeasureInput(*live);
+        lock.unlock();
+        measured = MeasureScope(last);
+    }
     if (!options.Out.empty()) wrote(WriteWaveformFile(program, options.Out), options.Out);
-    const PictureCaption caption = CaptionOf(*live, LocalTimeNow());
+    const PictureCaption caption =
+        CaptionOf(*live, LocalTimeNow(),
+                  measured ? MeasurementCaptionLines(options.Measure, *measured)
+                           : std::vector<std::string>());
     if (!options.Export.empty())
         wrote(WriteSpreadsheet(program, caption.Lines, options.Export), options.Export);
     if (!options.Png.empty() && writePicture) {
@@ -259,12 +271,7 @@ int RunCapture(const CaptureOptions& options, std::ostream& out, std::ostream& e
                   ReportFileWrite(console, writePicture(*plot, caption, options.Png), options.Png),
               options.Png);
     }
-    if (!options.Measure.empty()) {
-        std::unique_lock lock(program.DisplayMutex);
-        const MeasureInput last = TakeMeasureInput(*live);
-        lock.unlock();
-        PrintMeasurements(out, options.Measure, MeasureScope(last));
-    }
+    if (measured) PrintMeasurements(out, options.Measure, *measured);
     if (!written || (!options.Log.empty() && !measureLog.Active())) return ExitFileFailed;
     return connectionLost ? ExitNoDevice : ExitDone;
 }
