@@ -135,6 +135,10 @@ TEST_F(ConnectionTest, DeviceThatMissesTheFirstRequestIsFoundByTheRetryOnAFreshE
     EXPECT_EQ(enginesMade, 1);
     EXPECT_EQ(link.Port(), engine.get());
     EXPECT_TRUE(engine->Running());
+    // The device answers before it counts the request.
+    EXPECT_TRUE(device->WaitFor(
+        [](const SimulatorStats& s) { return s.FramesReceived[IdentifyRequestId] >= 2; },
+        Patience));
     EXPECT_EQ(device->Stats().FramesReceived[IdentifyRequestId], 2u);
 }
 

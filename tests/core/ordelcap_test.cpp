@@ -237,6 +237,14 @@ struct Device {
     std::unique_ptr<ordelsim::DeviceSimulator> sim;
 };
 
+// Whether the device was let go (the disconnect command) exactly once; the device may count the
+// command a moment after the tool has ended.
+void ExpectLetGoOnce(const ordelsim::DeviceSimulator& device) {
+    EXPECT_TRUE(device.WaitFor(
+        [](const ordelsim::SimulatorStats& s) { return s.FramesReceived[0xE9] >= 1; }, 5s));
+    EXPECT_EQ(device.Stats().FramesReceived[0xE9], 1u);
+}
+
 // The waveform file read back by the program's reader; its sample lines written again by the
 // program's writer are the file's own.
 std::unique_ptr<Oscilloscope> ReopenedIdentically(const std::string& path) {
@@ -369,8 +377,7 @@ TEST_P(CaptureModels, CapturesRecordsAndWritesTheLastOne) {
     }
 
     // The device was told the settings (models 3 and 4 take them) and let go at the end.
-    EXPECT_TRUE(device.sim->WaitFor(
-        [](const ordelsim::SimulatorStats& s) { return s.FramesReceived[0xE9] >= 1; }, 5s));
+    ExpectLetGoOnce(*device.sim);
     if (GetParam() != DeviceKind::Model2) {
         const auto settings = device.sim->Stats().Settings;
         EXPECT_EQ(settings.Timebase, 21);
@@ -408,7 +415,7 @@ TEST(CaptureTool, SigtermMidCaptureLeavesCompleteFilesAndLetsTheDeviceGo) {
                 });
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.err.find(", stopped"), std::string::npos) << run.err;
-    EXPECT_EQ(device.sim->Stats().FramesReceived[0xE9], 1u);
+    ExpectLetGoOnce(*device.sim);
     EXPECT_NE(ReopenedIdentically(out), nullptr);
     EXPECT_EQ(folder.Entries(), std::vector<std::string>{"cut.csv"});  // no temporary left
 }
@@ -515,7 +522,7 @@ TEST(CaptureTool, UsageFilesAndPorts) {
     EXPECT_EQ(run.exitCode, 3) << run.err;
     EXPECT_EQ(run.err,
               "ordelcap: Can not open file.\nordelcap: could not write /nonexistent/x.csv\n");
-    EXPECT_EQ(device.sim->Stats().FramesReceived[0xE9], 1u);
+    ExpectLetGoOnce(*device.sim);
     // Each file that cannot be written is named; those that can are written.
     TempFolder folder;
     std::vector<std::string> arguments = {

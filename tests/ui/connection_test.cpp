@@ -240,7 +240,8 @@ private slots:
                                       bench.port + " closed"};
         QCOMPARE(LinesSince(window, before).mid(0, expected.size()), expected);
         QVERIFY(!window.SerialEngine->IsOpen());
-        QCOMPARE(bench.device->Stats().FramesReceived[IdentifyRequestId], uint64_t(2));
+        QTRY_COMPARE_WITH_TIMEOUT(bench.device->Stats().FramesReceived[IdentifyRequestId],
+                                  uint64_t(2), Patience);
         QTRY_VERIFY_WITH_TIMEOUT(DisconnectedState(window), Patience);
     }
 
@@ -410,7 +411,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(MemoLines(window).contains("Serial port closed"), Patience);
         QVERIFY(DisconnectedState(window));
         QCOMPARE(bench.live().RunState, int16_t(Disconnected));
-        QVERIFY(bench.device->Stats().HangUps >= 1);
+        // The device counts its hang-up after the line has gone.
+        QTRY_VERIFY_WITH_TIMEOUT(bench.device->Stats().HangUps >= 1, Patience);
     }
 };
 
