@@ -12,9 +12,11 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -418,6 +420,35 @@ TEST(CaptureTool, SigtermMidCaptureLeavesCompleteFilesAndLetsTheDeviceGo) {
     ExpectLetGoOnce(*device.sim);
     EXPECT_NE(ReopenedIdentically(out), nullptr);
     EXPECT_EQ(folder.Entries(), std::vector<std::string>{"cut.csv"});  // no temporary left
+}
+
+// The variable unset for the life of the object; made before any thread starts, as the
+// environment may only change then.
+class UnsetVariable {
+public:
+    explicit UnsetVariable(const char* name) : name_(name) {
+        if (const char* value = std::getenv(name)) saved_ = value;
+        unsetenv(name);
+    }
+    ~UnsetVariable() {
+        if (saved_) setenv(name_, saved_->c_str(), 1);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> saved_;
+};
+
+TEST(CaptureTool, QuietPictureWithoutRuntimeFolderPrintsNothing) {
+    if (!ToolMakesPictures) GTEST_SKIP() << "ordelcap was built without pictures";
+    const UnsetVariable noRuntimeFolder("XDG_RUNTIME_DIR");
+    Device device(DeviceKind::Model3);
+    TempFolder folder;
+    const ToolRun run =
+        RunTool({"--port", device.Port(), "--png", folder.File("p.png"), "--quiet"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"p.png"});
 }
 
 std::vector<std::string> Lines(const std::string& text) {

@@ -20,9 +20,17 @@ namespace {
 std::atomic<bool> stopRequested{false};
 
 #ifdef ORDELCAP_PICTURES
+// Qt's notes about its surroundings (no XDG_RUNTIME_DIR, for one) are no concern of a picture
+// file; only its errors are shown. The tool's own messages do not go through Qt.
+void QtErrorsOnly(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        std::cerr << "ordelcap: " << message.toLocal8Bit().constData() << '\n';
+}
+
 // The window's picture, drawn offscreen: no display is needed.
 FileWriteResult WritePicture(const Raster& plot, const PictureCaption& caption,
                              const std::string& path) {
+    qInstallMessageHandler(QtErrorsOnly);
     const auto gui = MakeOffscreenGui();
     return SavePicture(ComposePlotPicture(plot, caption, PictureStyle{}), path);
 }
