@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPushButton>
 
+#include "core/ProgramVersion.h"
 #include "ui/OrdelscopeMain.h"
 #include "ui/WidgetKit.h"
 
@@ -46,7 +47,7 @@ TAboutBox::TAboutBox(TOrdelscope& mainWindow) : QDialog(&mainWindow), mainWindow
     ProductName = Place<QLabel>(Panel1, "ProductName", "ordelLab", 88, 16);
     ProductName->setFont(PanelFont(15, true));
     ProductName->adjustSize();
-    Version = Place<QLabel>(Panel1, "Version", "v0.70", 88, 40);
+    Version = Place<QLabel>(Panel1, "Version", ProgramVersion, 88, 40);
     Copyright = Place<QLabel>(Panel1, "Copyright", "Copyright (C) 2026 Ordel Tech Ltd.", 88, 64);
     Comments = Place<QLabel>(Panel1, "Comments", "https://ordel.example/ordellab", 88, 88, 185, 60);
     Comments->setFont(PanelFont(13, true));

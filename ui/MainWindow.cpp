@@ -13,6 +13,7 @@
 
 #include "app/SettingsFile.h"
 #include "core/Program.h"
+#include "core/ProgramVersion.h"
 #include "display/DisplayThread.h"
 #include "display/Raster.h"
 #include "link/SerialEngine.h"
@@ -35,7 +36,7 @@ TOrdelscope::TOrdelscope(Program& program, SettingsFileAt settingsFile, QWidget*
       Port(std::make_unique<QtWindowPort>(*this)),
       SettingsFile(std::move(settingsFile.Path)) {
     setObjectName("Ordelscope");
-    setWindowTitle("ordelLab v0.70");
+    setWindowTitle(ProgramNameAndVersion);
     setFixedSize(876, 639);
     setFont(PanelFont(11, true));
     SetColours(this, QColor(0x00, 0x00, 0x80), QColor(0xF0, 0xF0, 0xF0));

@@ -10,14 +10,13 @@
 #include <exception>
 
 #include "app/SettingsFile.h"
+#include "core/ProgramVersion.h"
 #include "ui/CommandLine.h"
 #include "ui/OrdelscopeMain.h"
 #include "ui/ProgramStart.h"
 #include "ui/SignalClose.h"
 
 namespace {
-
-constexpr const char* Title = "ordelLab v0.70";
 
 QStringList ArgumentsOf(int argc, char* argv[]) {
     QStringList arguments;
@@ -42,13 +41,14 @@ int main(int argc, char* argv[]) {
     }
     if (line.Options.ShowHelp || line.Options.ShowVersion) {
         QCoreApplication noWindows(argc, argv);  // names the program in the help text
-        const QString text = line.Options.ShowHelp ? LaunchHelpText() : QString(Title) + "\n";
+        const QString text =
+            line.Options.ShowHelp ? LaunchHelpText() : QString(ProgramNameAndVersion) + "\n";
         std::fputs(qPrintable(text), stdout);
         return 0;
     }
 
     QApplication application(argc, argv);
-    QApplication::setApplicationName(Title);
+    QApplication::setApplicationName(ProgramNameAndVersion);
     QApplication::setQuitOnLastWindowClosed(false);
     try {
         ProgramWindows windows(line.Options, SettingsFileOf(line.Options));
@@ -63,9 +63,9 @@ int main(int argc, char* argv[]) {
         QTimer::singleShot(0, windows.Main.get(), [&windows] { windows.RunStartActions(); });
         QApplication::exec();
     } catch (const std::exception& error) {
-        QMessageBox::critical(nullptr, Title, QString::fromLocal8Bit(error.what()));
+        QMessageBox::critical(nullptr, ProgramNameAndVersion, QString::fromLocal8Bit(error.what()));
     } catch (...) {
-        QMessageBox::critical(nullptr, Title, QString());
+        QMessageBox::critical(nullptr, ProgramNameAndVersion, QString());
     }
     return 0;
 }
