@@ -218,6 +218,7 @@ Tserial_event::Step Tserial_event::ServeRead(short portEvents) {
     uint8_t bytes[16384];
     const ssize_t count = read(fd_.load(), bytes, sizeof bytes);
     if (count > 0) {
+        link_.Recorder.Note(StreamDirection::Received, bytes, static_cast<size_t>(count));
         for (ssize_t i = 0; i < count; ++i) {
             if (link_.RxQueue.Put(bytes[i])) continue;
             link_.Assemble();  // makes room; a byte that still does not fit is dropped
@@ -259,6 +260,8 @@ Tserial_event::Step Tserial_event::ServeWrite() {
         const ssize_t written =
             write(fd_.load(), writeBuffer_ + writeOffset_, writeCount_ - writeOffset_);
         if (written > 0) {
+            link_.Recorder.Note(StreamDirection::Sent, writeBuffer_ + writeOffset_,
+                                static_cast<size_t>(written));
             if (threadWriteObserver_) threadWriteObserver_(writeBuffer_ + writeOffset_, written);
             writeOffset_ += static_cast<size_t>(written);
             bytesWritten_ += static_cast<size_t>(written);

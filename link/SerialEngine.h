@@ -2,6 +2,7 @@
 // The serial port engine: opens a port by its device path, configures the line and runs the one
 // I/O thread that reads and writes the port. Received bytes go into the link's RxQueue and are
 // assembled into frames on that thread; TxQueue is written out in chunks of at most 256 bytes.
+// Every byte read or written is also handed to the link's Recorder.
 
 #include <atomic>
 #include <chrono>

@@ -9,6 +9,7 @@
 
 #include "link/ByteQueue.h"
 #include "link/FrameAssembler.h"
+#include "link/StreamRecorder.h"
 
 struct Program;
 class PortControl;
@@ -60,6 +61,9 @@ public:
     // left in them. Written by the UI thread and the I/O thread; guarded by TxFrameMutex.
     std::recursive_mutex TxFrameMutex;
     uint8_t TxFrame[TxFrameSize] = {};
+
+    // Every byte the engine reads from or writes to the port, while a recording runs.
+    StreamRecorder Recorder;
 
 private:
     bool PortOpen() const;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -14,16 +15,21 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "link/FrameAssembler.h"
+#include "link/StreamFile.h"
 #include "link/WireFormat.h"
+#include "support/FileFixtures.h"
 #include "tools/simulator/CommandLine.h"
 
 using namespace ordelsim;
@@ -785,7 +791,8 @@ TEST_F(SimulatorTest, DripWritesOneByteAtATime) {
     ASSERT_TRUE(line_->NextWithId(0xE5));
     // The device counts a byte after its write returns, so the count may trail what was read.
     const uint64_t consumed = line_->Consumed();
-    EXPECT_TRUE(WaitFor([consumed](const SimulatorStats& s) { return s.BytesWritten >= consumed; }));
+    EXPECT_TRUE(
+        WaitFor([consumed](const SimulatorStats& s) { return s.BytesWritten >= consumed; }));
     const SimulatorStats stats = device_->Stats();
     EXPECT_EQ(stats.WriteCalls, stats.BytesWritten);
 }
@@ -873,6 +880,148 @@ TEST_F(SimulatorTest, RefusesUnusableOptions) {
     }
 }
 
+// --- Replaying a stream file ---------------------------------------------------------------
+
+struct Recorded {
+    uint64_t TimeUs;
+    StreamDirection Direction;
+    std::vector<uint8_t> Frame;  // ID, Length, payload; put in its wire form
+};
+
+const std::vector<uint8_t> Model3Answer{0xE2, 0x05, 0x00, 'O', 3};
+const std::vector<uint8_t> ShortRecord{0xD0, 0x0D, 0x00, 0x01, 0x00, 10, 20,
+                                       30,   40,   0xFE, 60,   70,   80};
+const std::vector<uint8_t> Diagnostic{0xFF, 0x06, 0x00, 0x01, 0x02, 0x03};
+
+// A stream file of `records` whose text block names `device`, less its last `cut` bytes.
+std::string WriteStreamFile(const std::string& device, const std::vector<Recorded>& records,
+                            size_t cut = 0) {
+    std::vector<uint8_t> bytes = StreamHeaderBytes("[Stream]\nDevice=" + device + "\n");
+    for (const Recorded& r : records) {
+        const auto wire =
+            WireForm(r.Frame.data(), r.Frame.size(), r.Direction == StreamDirection::Sent);
+        AppendStreamRecords(bytes, r.TimeUs, r.Direction, wire.data(), wire.size());
+    }
+    bytes.resize(bytes.size() - cut);
+    const std::string path = UniquePath("stream.ors");
+    WriteWholeFile(path, std::string(bytes.begin(), bytes.end()));
+    return path;
+}
+
+SimulatorOptions Replay(const std::string& file, double speed) {
+    SimulatorOptions options;
+    options.ReplayFile = file;
+    options.ReplaySpeed = speed;
+    return options;
+}
+
+TEST_F(SimulatorTest, ReplayServesTheReceivedBytesFromTheRequestOnAtTheirTimes) {
+    const std::vector<Recorded> session = {
+        {1000, StreamDirection::Sent, Identify},
+        {1500, StreamDirection::Received, Model3Answer},
+        {1600, StreamDirection::Sent, Model3Settings(Panel{})},
+        {41000, StreamDirection::Received, ShortRecord},
+        {61000, StreamDirection::Received, Diagnostic},
+    };
+    struct Case {
+        const char* Name;
+        double Speed;
+        size_t Cut;
+        std::vector<uint8_t> LastFrame;
+    };
+    for (const Case& c : {Case{"recorded times", 1.0, 0, Diagnostic},
+                          Case{"as fast as the line goes", 0.0, 0, Diagnostic},
+                          Case{"cut in its last record", 0.0, 2, ShortRecord}}) {
+        SCOPED_TRACE(c.Name);
+        Launch(Replay(WriteStreamFile("none", session, c.Cut), c.Speed));
+        const auto asked = std::chrono::steady_clock::now();
+        const auto answer = Connect();
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->Bytes, Model3Answer);
+        line_->Send(Model3Settings(Panel{}));  // taken, not answered
+        const auto record = line_->Next();
+        ASSERT_TRUE(record);
+        EXPECT_EQ(record->Bytes, ShortRecord);
+        // Served no earlier than recorded: 40 ms after the request.
+        if (c.Speed == 1.0) {
+            EXPECT_GE(std::chrono::steady_clock::now() - asked, 40ms);
+        }
+        if (c.LastFrame == Diagnostic) {
+            EXPECT_EQ(line_->Next().value_or(Frame{}).Bytes, Diagnostic);
+        }
+        EXPECT_FALSE(line_->Next(200ms));
+        EXPECT_TRUE(WaitFor([](const SimulatorStats& s) { return s.ReplaysFinished == 1; }));
+        EXPECT_EQ(device_->Stats().FramesReceived[0xE4], 1u);
+        EXPECT_EQ(device_->Stats().RecordsSent, 0u);  // nothing simulated besides
+        TearDown();
+    }
+}
+
+TEST_F(SimulatorTest, ReplayOfARecordingMadeWhileConnectedAnswersForItsDevice) {
+    Launch(Replay(WriteStreamFile("O4", {{5000, StreamDirection::Received, ShortRecord}}), 0));
+    const auto answer = Connect();
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->Bytes, (std::vector<uint8_t>{0xE2, 0x05, 0x00, 'O', 4}));
+    EXPECT_EQ(line_->Next().value_or(Frame{}).Bytes, ShortRecord);
+}
+
+TEST_F(SimulatorTest, ReplayGoesOnThroughTheRetryAndStartsAgainOnTheNextConnection) {
+    // The device answered the program's second request only.
+    Launch(Replay(WriteStreamFile("none", {{0, StreamDirection::Sent, Identify},
+                                           {2000000, StreamDirection::Sent, Identify},
+                                           {2000100, StreamDirection::Received, Model3Answer},
+                                           {2000200, StreamDirection::Received, Diagnostic}}),
+                  100));
+    line_->Send(Identify);
+    std::this_thread::sleep_for(5ms);
+    line_->Send(Identify);  // the retry, 20 ms before the answer falls due
+    EXPECT_EQ(line_->Next().value_or(Frame{}).Bytes, Model3Answer);
+    EXPECT_EQ(line_->Next().value_or(Frame{}).Bytes, Diagnostic);
+    EXPECT_TRUE(WaitFor([](const SimulatorStats& s) { return s.ReplaysFinished == 1; }));
+    EXPECT_EQ(device_->Stats().ReplaysStarted, 1u);
+
+    line_->Send(Identify);
+    EXPECT_EQ(line_->Next().value_or(Frame{}).Bytes, Model3Answer);
+    EXPECT_EQ(line_->Next().value_or(Frame{}).Bytes, Diagnostic);
+    EXPECT_EQ(device_->Stats().ReplaysStarted, 2u);
+}
+
+TEST_F(SimulatorTest, ReplayRefusesFilesItCannotPlay) {
+    std::string wrongVersion = ReadWholeFile(WriteStreamFile("none", {}));
+    wrongVersion[8] = 9;
+    const std::string otherVersion = UniquePath("v9.ors");
+    WriteWholeFile(otherVersion, wrongVersion);
+    const std::string waveform = UniquePath("wave.csv");
+    WriteWholeFile(waveform, "Ordel waveform\n1,2\n");
+    const std::string missing = UniquePath("none.ors");
+
+    struct Case {
+        std::string File;
+        std::string Error;
+    };
+    for (const Case& c :
+         {Case{otherVersion,
+               otherVersion + " is a stream file of version 9; this program reads version 1"},
+          Case{waveform,
+               waveform + " is not an ordelLab stream file (its first bytes are not \"ORDELSTR\")"},
+          Case{missing, missing + " cannot be read"}}) {
+        SCOPED_TRACE(c.File);
+        DeviceSimulator device(Replay(c.File, 1));
+        EXPECT_FALSE(device.Start());
+        EXPECT_EQ(device.LastError(), c.Error);
+
+        // The program says so on standard error and ends with exit code 1.
+        const std::string tool =
+            std::filesystem::canonical("/proc/self/exe").parent_path().parent_path() / "tools" /
+            "ordelsim-device";
+        const std::string err = UniquePath("err");
+        const int status = std::system(
+            (tool + " --port 250 --replay '" + c.File + "' 2>'" + err + "' >/dev/null").c_str());
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        EXPECT_EQ(ReadWholeFile(err), "ordelsim-device: " + c.Error + "\n");
+    }
+}
+
 // --- The command line ----------------------------------------------------------------------
 
 TEST(SimulatorCommandLine, ReadsTheOptionsAndRejectsBadOnes) {
@@ -927,6 +1076,16 @@ TEST(SimulatorCommandLine, ReadsTheOptionsAndRejectsBadOnes) {
         EXPECT_EQ(line.Options.RecordsPerSecond, c.Rate);
     }
     EXPECT_TRUE(ParseCommandLine({"--help"}).ShowHelp);
+
+    const CommandLine replay = ParseCommandLine({"--replay", "s.ors", "--speed", "0"});
+    EXPECT_EQ(replay.Error, "");
+    EXPECT_EQ(replay.Options.ReplayFile, "s.ors");
+    EXPECT_EQ(replay.Options.ReplaySpeed, 0.0);
+    EXPECT_EQ(ParseCommandLine({"--replay", "s.ors"}).Options.ReplaySpeed, 1.0);
+    EXPECT_EQ(ParseCommandLine({"--speed", "2"}).Error, "--speed needs --replay");
+    EXPECT_EQ(ParseCommandLine({"--replay", "s.ors", "--speed", "-1"}).Error,
+              "bad value for --speed: -1");
+    EXPECT_EQ(ParseCommandLine({"--replay", ""}).Error, "bad value for --replay: ");
 }
 
 }  // namespace

@@ -17,10 +17,10 @@ std::optional<int> ParseInteger(const std::string& text, int min, int max) {
     return value;
 }
 
-std::optional<double> ParseRate(const std::string& text) {
+std::optional<double> ParseNumber(const std::string& text, bool (*valid)(double)) {
     double value = 0.0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || !ValidRecordRate(value)) {
+    if (error != std::errc() || end != text.data() + text.size() || !valid(value)) {
         return std::nullopt;
     }
     return value;
@@ -36,6 +36,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     CommandLine line;
     SimulatorOptions& options = line.Options;
     options.LinkPath = PortLinkPath(0);
+    bool speedGiven = false;
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string& name = arguments[i];
         if (name == "--help" || name == "-h") {
@@ -43,7 +44,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
             continue;
         }
         const bool takesValue = name == "--port" || name == "--model" || name == "--fault" ||
-                                name == "--rate" || name == "--ch1" || name == "--ch2";
+                                name == "--rate" || name == "--ch1" || name == "--ch2" ||
+                                name == "--replay" || name == "--speed";
         if (!takesValue) {
             line.Error = "unknown option " + name;
             return line;
@@ -67,9 +69,17 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
             understood = fault.has_value();
             if (fault) options.Fault = *fault;
         } else if (name == "--rate") {
-            const auto rate = ParseRate(value);
+            const auto rate = ParseNumber(value, ValidRecordRate);
             understood = rate.has_value();
             if (rate) options.RecordsPerSecond = *rate;
+        } else if (name == "--replay") {
+            understood = !value.empty();
+            options.ReplayFile = value;
+        } else if (name == "--speed") {
+            const auto speed = ParseNumber(value, ValidReplaySpeed);
+            understood = speed.has_value();
+            if (speed) options.ReplaySpeed = *speed;
+            speedGiven = true;
         } else {
             const auto signal = ParseSignalKind(value);
             understood = signal.has_value();
@@ -80,6 +90,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
             return line;
         }
     }
+    if (speedGiven && options.ReplayFile.empty()) line.Error = "--speed needs --replay";
     return line;
 }
 
@@ -97,6 +108,10 @@ std::string HelpText() {
            "                (default 20)\n"
            "  --ch1 s       signal on channel 1: sine (default), square, triangle or noise\n"
            "  --ch2 s       signal on channel 2 (default square)\n"
+           "  --replay f    play the stream file f (recorded by ordelLab or ordelcap) instead:\n"
+           "                the bytes the program received, at their recorded times from\n"
+           "                its identification request on\n"
+           "  --speed x     replay x times as fast (default 1); 0: as fast as the line goes\n"
            "  --help        this text\n";
 }
 

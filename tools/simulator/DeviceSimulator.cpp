@@ -34,6 +34,7 @@ std::string OptionsProblem(const SimulatorOptions& options) {
     if (options.HangUpAfterRecords < 0) return "the hang-up needs a record count of 0 or more";
     if (options.Model4PollInterval.count() <= 0)
         return "the model-4 poll interval must be positive";
+    if (!ValidReplaySpeed(options.ReplaySpeed)) return "the replay speed must lie from 0 to 1000";
     return {};
 }
 
@@ -62,10 +63,29 @@ bool DeviceSimulator::Start() {
         error_ = problem;
         return false;
     }
-    if (!OpenPort()) return false;
+    if (!LoadReplay() || !OpenPort()) return false;
     protocol_ = std::make_unique<DeviceProtocol>(options_, Clock::now());
     stopping_ = false;
     thread_ = std::thread(&DeviceSimulator::Run, this);
+    return true;
+}
+
+bool DeviceSimulator::LoadReplay() {
+    if (options_.ReplayFile.empty()) return true;
+    const std::string& path = options_.ReplayFile;
+    StreamFile file;
+    std::string problem =
+        LoadStreamFile(path, file) ? StreamFileProblem(file, path) : path + " cannot be read";
+    if (!problem.empty()) {
+        std::lock_guard lock(mutex_);
+        error_ = problem;
+        return false;
+    }
+    if (file.Status != StreamFileStatus::Whole)
+        Log(path + " ends inside a record: it plays up to its last whole record");
+    replay_ = std::make_unique<StreamReplay>(std::move(file), options_.ReplaySpeed);
+    Log("replaying " + path + ": " + std::to_string(replay_->RecordCount()) +
+        " records received from the device");
     return true;
 }
 
@@ -173,7 +193,10 @@ void DeviceSimulator::Run() {
         NoticePeer();
         RunHooks(out);
         auto next = Clock::time_point::max();
-        if (!peerHungUp_) next = protocol_->Tick(now, outputOffset_ == output_.size(), out);
+        if (!peerHungUp_) {
+            next = replay_ ? ServeReplay(now)
+                           : protocol_->Tick(now, outputOffset_ == output_.size(), out);
+        }
         Queue(out);
         if (peerHungUp_) {
             output_.clear();
@@ -259,6 +282,7 @@ void DeviceSimulator::NoticePeer() {
     const bool hungUp = pty_.PeerHungUp();
     if (hungUp && !peerHungUp_) {
         protocol_->OnHangUp();
+        if (replay_) replay_->OnHangUp();
         output_.clear();
         outputOffset_ = 0;
         closeAfterFlush_ = false;
@@ -306,6 +330,18 @@ void DeviceSimulator::Queue(Outbox& out) {
     out.clear();
 }
 
+DeviceSimulator::Clock::time_point DeviceSimulator::ServeReplay(Clock::time_point now) {
+    const bool idle = outputOffset_ == output_.size();
+    if (idle) {
+        output_.clear();
+        outputOffset_ = 0;
+    }
+    const uint64_t finishedBefore = replay_->Finished();
+    const auto next = replay_->Serve(now, idle, output_);
+    if (replay_->Finished() != finishedBefore) Log("replay finished");
+    return next;
+}
+
 void DeviceSimulator::ReadFromProgram(Clock::time_point now, Outbox& out) {
     uint8_t bytes[ReadChunk];
     // Nothing read is EAGAIN, or EIO once the program has gone; NoticePeer sees the latter.
@@ -314,7 +350,10 @@ void DeviceSimulator::ReadFromProgram(Clock::time_point now, Outbox& out) {
         if (!assembler_.Take(bytes[i])) continue;
         const FrameView frame(rxFrame_.data(), assembler_.StoredCount);
         const uint8_t id = frame.Byte(0);
-        protocol_->OnFrame(frame, now, out);
+        if (replay_)
+            replay_->OnProgramFrame(id, now);
+        else
+            protocol_->OnFrame(frame, now, out);
         Queue(out);
         PublishDeviceState();
         std::lock_guard lock(mutex_);
@@ -358,6 +397,10 @@ void DeviceSimulator::PublishDeviceState() {
         stats_.Streaming = protocol_->Streaming();
         stats_.Settings = protocol_->Settings();
         stats_.PollAnswers = protocol_->PollAnswers();
+        if (replay_) {
+            stats_.ReplaysStarted = replay_->Started();
+            stats_.ReplaysFinished = replay_->Finished();
+        }
         if (generatorWaveform_ != protocol_->GeneratorWaveform()) {
             generatorWaveform_ = protocol_->GeneratorWaveform();
         }

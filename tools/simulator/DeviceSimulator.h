@@ -24,6 +24,7 @@
 #include "tools/simulator/LineShaper.h"
 #include "tools/simulator/PtyMaster.h"
 #include "tools/simulator/SimulatorOptions.h"
+#include "tools/simulator/StreamReplay.h"
 
 namespace ordelsim {
 
@@ -39,6 +40,8 @@ struct SimulatorStats {
     uint64_t PeerCloses = 0;   // the program closed its side
     uint64_t BytesWritten = 0;
     uint64_t WriteCalls = 0;
+    uint64_t ReplaysStarted = 0;   // replays begun by an identification request
+    uint64_t ReplaysFinished = 0;  // replays that served their last byte
     bool Streaming = false;
     DeviceSettings Settings;
 };
@@ -53,8 +56,8 @@ public:
     DeviceSimulator(const DeviceSimulator&) = delete;
     DeviceSimulator& operator=(const DeviceSimulator&) = delete;
 
-    // False, with LastError() saying why, when the options are unusable or the pty or the
-    // link cannot be made.
+    // False, with LastError() saying why, when the options are unusable, the replay file cannot
+    // be played, or the pty or the link cannot be made.
     bool Start();
     // Stops the device thread, closes the pty and removes the link. Safe to call twice.
     void Stop();
@@ -91,6 +94,8 @@ private:
     void NoticePeer();
     void RunHooks(Outbox& out);
     void Queue(Outbox& out);
+    Clock::time_point ServeReplay(Clock::time_point now);
+    bool LoadReplay();
     void ReadFromProgram(Clock::time_point now, Outbox& out);
     void WriteToProgram(Clock::time_point now);
     void HangUp(Clock::time_point now);
@@ -117,6 +122,7 @@ private:
     // The device thread's own.
     PtyMaster pty_;
     std::unique_ptr<DeviceProtocol> protocol_;
+    std::unique_ptr<StreamReplay> replay_;  // when a stream file plays the device
     LineShaper shaper_;
     std::vector<uint8_t> rxFrame_;
     FrameAssembler assembler_;

@@ -59,6 +59,10 @@ bool ValidRecordRate(double recordsPerSecond) {
     return std::isfinite(recordsPerSecond) && recordsPerSecond > 0.0 && recordsPerSecond <= 10000.0;
 }
 
+bool ValidReplaySpeed(double speed) {
+    return std::isfinite(speed) && speed >= 0.0 && speed <= 1000.0;
+}
+
 std::string_view DeviceKindName(DeviceKind kind) {
     return NameOf(DeviceNames, kind);
 }

@@ -63,6 +63,11 @@ struct SimulatorOptions {
     std::chrono::milliseconds ReopenDelay{500};    // pause between hang-up and a new pty
     std::chrono::microseconds DripInterval{1000};  // gap between two dripped bytes
 
+    // A stream file to play instead of simulating a device (tools/simulator/StreamReplay.h),
+    // and how fast: 1 at the recorded times, 0 as fast as the line takes the bytes.
+    std::string ReplayFile;
+    double ReplaySpeed = 1.0;
+
     // Notable events (port opened, identified, hang-up, ...), called on the device thread.
     std::function<void(const std::string&)> Log;
 };
@@ -76,6 +81,8 @@ inline bool FaultHitsRecord(uint64_t recordIndex, int faultEvery) {
 
 // Records per second the simulator accepts: above 0, at most 10000.
 bool ValidRecordRate(double recordsPerSecond);
+// Replay speeds it accepts: 0 (as fast as the line goes) up to 1000.
+bool ValidReplaySpeed(double speed);
 
 std::string_view DeviceKindName(DeviceKind kind);
 std::optional<DeviceKind> ParseDeviceKind(std::string_view text);

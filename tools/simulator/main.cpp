@@ -42,8 +42,13 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::printf("%s\n", device.PortPath().c_str());
-    std::printf("ordelsim-device: model %s, fault %s, %g records/s; Ctrl+C stops it\n",
-                model.c_str(), fault.c_str(), line.Options.RecordsPerSecond);
+    if (line.Options.ReplayFile.empty()) {
+        std::printf("ordelsim-device: model %s, fault %s, %g records/s; Ctrl+C stops it\n",
+                    model.c_str(), fault.c_str(), line.Options.RecordsPerSecond);
+    } else {
+        std::printf("ordelsim-device: replay at speed %g; Ctrl+C stops it\n",
+                    line.Options.ReplaySpeed);
+    }
     std::fflush(stdout);
 
     int received = 0;

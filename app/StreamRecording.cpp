@@ -1,0 +1,61 @@
+#include "app/StreamRecording.h"
+
+#include <cstdio>
+#include <mutex>
+
+#include "app/IniFile.h"
+#include "app/SettingsFile.h"
+#include "core/Program.h"
+#include "link/SerialLink.h"
+#include "model/Oscilloscope.h"
+
+namespace {
+
+constexpr const char* StreamSection = "Stream";
+
+// Local time with its offset from UTC: 2026-12-15T22:42:46+01:00.
+std::string IsoLocalTime(std::time_t when) {
+    std::tm local{};
+    localtime_r(&when, &local);
+    char text[40];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local);
+    const int offsetMinutes = static_cast<int>(local.tm_gmtoff / 60) % (24 * 60);
+    const int magnitude = offsetMinutes < 0 ? -offsetMinutes : offsetMinutes;
+    char offset[16];
+    std::snprintf(offset, sizeof offset, "%c%02d:%02d", offsetMinutes < 0 ? '-' : '+',
+                  magnitude / 60, magnitude % 60);
+    return std::string(text) + offset;
+}
+
+}  // namespace
+
+std::string ProgramVersionText(const std::string& programName) {
+    return programName + " " ORDEL_VERSION;
+}
+
+std::string ConnectedDeviceText(const Program& program) {
+    if (!program.Connected.load()) return "none";
+    const char type = program.DeviceType.load();
+    std::string text(1, type);
+    if (type == 'O' && program.LiveScope != nullptr)
+        text += std::to_string(program.LiveScope->DeviceModel);
+    return text;
+}
+
+std::string StreamHeaderText(Program& program, const std::string& programName, std::time_t start) {
+    IniFile ini;
+    ini.WriteString(StreamSection, "Program", ProgramVersionText(programName));
+    ini.WriteString(StreamSection, "Start", IsoLocalTime(start));
+    ini.WriteString(StreamSection, "Device", ConnectedDeviceText(program));
+    if (program.LiveScope != nullptr) {
+        std::lock_guard lock(program.DisplayMutex);
+        StoreSettings(ini, program, *program.LiveScope);
+    }
+    return ini.Text();
+}
+
+bool StartStreamRecording(Program& program, SerialLink& link, const std::string& programName,
+                          const std::string& path, std::string& error) {
+    const std::string text = StreamHeaderText(program, programName, std::time(nullptr));
+    return link.Recorder.Start(path, text, error);
+}
