@@ -22,6 +22,8 @@
 
 #include "core/Program.h"
 #include "files/WaveformFile.h"
+#include "link/FrameIds.h"
+#include "link/StreamFile.h"
 #include "measure/MeasurementKinds.h"
 #include "model/Oscilloscope.h"
 #include "model/SampleUnits.h"
@@ -29,6 +31,7 @@
 #include "support/FileFixtures.h"
 #include "support/PseudoTerminal.h"
 #include "support/RecordingWindow.h"
+#include "support/StreamFixtures.h"
 #include "tools/ordelcap/CaptureOptions.h"
 #include "tools/ordelcap/CaptureSession.h"
 #include "tools/ordelcap/PanelLabels.h"
@@ -109,7 +112,9 @@ TEST(CaptureCommandLine, GoodAndBadLines) {
                                   "--measure",
                                   "vpp,Frequency",
                                   "--log",
-                                  "m.csv"});
+                                  "m.csv",
+                                  "--record-stream",
+                                  "s.ors"});
     EXPECT_EQ(line.Error, "");
     EXPECT_EQ(line.Options.Baud, 115200u);
     EXPECT_FALSE(line.Options.Records);
@@ -125,6 +130,7 @@ TEST(CaptureCommandLine, GoodAndBadLines) {
     EXPECT_EQ(line.Options.Log, "m.csv");
     EXPECT_EQ(ParseCaptureArguments({"--port", "p", "--measure", "all"}).Options.Measure.size(),
               MeasurementCount);
+    EXPECT_EQ(line.Options.RecordStream, "s.ors");
     EXPECT_TRUE(line.Options.Quiet);
     EXPECT_TRUE(ParseCaptureArguments({"--list-ports"}).Options.ListPorts);
     EXPECT_EQ(ParseCaptureArguments({"--list-ports"}).Error, "");
@@ -167,6 +173,7 @@ TEST(CaptureCommandLine, GoodAndBadLines) {
         {{"--port", "p", "--measure", "Vpp,"},
          "bad value 'Vpp,' for --measure: keys such as Vpp,Frequency or all"},
         {{"--port", "p", "--log="}, "bad value '' for --log: a file name"},
+        {{"--port", "p", "--record-stream"}, "--record-stream needs a value"},
     };
     for (const Bad& b : bad) {
         SCOPED_TRACE(b.error);
@@ -520,6 +527,52 @@ TEST(CaptureTool, MeasuresTheLastRecordAndLogsEachRecord) {
         EXPECT_EQ(fields[2], std::to_string(i));
         EXPECT_NEAR(Number(fields[3]), 2000, 100) << lines[i];
     }
+}
+
+TEST(CaptureTool, TheRecordedStreamReplays) {
+    TempFolder folder;
+    const std::string stream = folder.File("session.ors");
+    {
+        Device device(DeviceKind::Model3);
+        const ToolRun run = RunTool({"--port", device.Port(), "--records", "3", "--out",
+                                     folder.File("then.csv"), "--record-stream", stream});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+    }
+    StreamFile file;
+    ASSERT_TRUE(LoadStreamFile(stream, file));
+    EXPECT_NE(file.Text.find("Program=ordelcap 1.0.0\n"), std::string::npos) << file.Text;
+    EXPECT_NE(file.Text.find("Device=none\n"), std::string::npos) << file.Text;
+    // The tool's last word to the device is the disconnect command.
+    ASSERT_FALSE(file.Records.empty());
+    EXPECT_EQ(file.Records.back().Direction, StreamDirection::Sent);
+    EXPECT_EQ(file.Records.back().Bytes,
+              (std::vector<uint8_t>{0x00, 0xFE, 0xE9, 0x04, 0x00, 0xFF}));
+
+    ordelsim::SimulatorOptions options;
+    options.ReplayFile = stream;
+    ordelsim::DeviceSimulator replay(options);
+    ASSERT_TRUE(replay.Start()) << replay.LastError();
+    const std::string again = folder.File("again.ors");
+    // A replay ends: the tool listens for a while rather than for a count of records, which
+    // depends on when it started taking them.
+    const ToolRun run = RunTool({"--port", replay.PortPath(), "--duration", "2", "--out",
+                                 folder.File("now.csv"), "--record-stream", again});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.err.find("Device model: VS 320"), std::string::npos) << run.err;
+    EXPECT_NE(ReopenedIdentically(folder.File("now.csv")), nullptr);
+    // What the tool received from the replay is what it received from the device, as far as
+    // it listened.
+    const auto then = StreamBytes(stream, StreamDirection::Received);
+    auto now = StreamBytes(again, StreamDirection::Received);
+    now.resize(std::min(then.size(), now.size()));
+    EXPECT_GE(CountFrames(now, FrameIds::CapturedRecord), 3);
+    EXPECT_TRUE(std::equal(now.begin(), now.end(), then.begin()));
+
+    const ToolRun refused =
+        RunTool({"--port", replay.PortPath(), "--record-stream", "/nonexistent/s.ors"});
+    EXPECT_EQ(refused.exitCode, 3);
+    EXPECT_EQ(refused.err,
+              "ordelcap: could not write /nonexistent/s.ors: No such file or directory\n");
 }
 
 TEST(CaptureTool, ListedPortsCarryTheirDescriptions) {

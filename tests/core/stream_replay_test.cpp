@@ -18,13 +18,14 @@
 #include "app/StreamRecording.h"
 #include "core/Program.h"
 #include "link/Commands.h"
-#include "link/FrameAssembler.h"
+#include "link/FrameIds.h"
 #include "link/SerialEngine.h"
 #include "link/SerialLink.h"
 #include "link/StreamFile.h"
 #include "model/Oscilloscope.h"
 #include "support/FileFixtures.h"
 #include "support/RecordingWindow.h"
+#include "support/StreamFixtures.h"
 #include "tools/simulator/DeviceSimulator.h"
 
 namespace {
@@ -106,26 +107,6 @@ public:
     std::unique_ptr<Tserial_event> engine;
 };
 
-// Every byte of the file in one direction, in order.
-std::vector<uint8_t> BytesOf(const std::string& path, StreamDirection direction) {
-    StreamFile file;
-    EXPECT_TRUE(LoadStreamFile(path, file));
-    EXPECT_EQ(file.Status, StreamFileStatus::Whole);
-    std::vector<uint8_t> bytes;
-    for (const StreamRecord& record : file.Records)
-        if (record.Direction == direction)
-            bytes.insert(bytes.end(), record.Bytes.begin(), record.Bytes.end());
-    return bytes;
-}
-
-int FramesOf(const std::vector<uint8_t>& line, uint8_t id) {
-    std::vector<uint8_t> frame(RxFrameCapacity);
-    FrameAssembler assembler(frame.data(), RxFrameCapacity);
-    int count = 0;
-    for (const uint8_t byte : line) count += assembler.Take(byte) && frame[0] == id;
-    return count;
-}
-
 std::unique_ptr<ordelsim::DeviceSimulator> StartDevice(ordelsim::SimulatorOptions options) {
     auto device = std::make_unique<ordelsim::DeviceSimulator>(std::move(options));
     EXPECT_TRUE(device->Start()) << device->LastError();
@@ -184,9 +165,9 @@ TEST(StreamReplay, TheProgramSeesWhatItSawWhenTheFileWasMade) {
     EXPECT_EQ(session.window.Lines(), linesThen);
     EXPECT_EQ(session.Settings(), settingsThen);
     EXPECT_EQ(replay->Stats().ReplaysStarted, 1u);
-    const auto receivedThen = BytesOf(recorded, StreamDirection::Received);
-    EXPECT_GE(FramesOf(receivedThen, FrameIds::CapturedRecord), 7);
-    EXPECT_EQ(BytesOf(replayed, StreamDirection::Received), receivedThen);
+    const auto receivedThen = StreamBytes(recorded, StreamDirection::Received);
+    EXPECT_GE(CountFrames(receivedThen, FrameIds::CapturedRecord), 7);
+    EXPECT_EQ(StreamBytes(replayed, StreamDirection::Received), receivedThen);
 }
 
 }  // namespace

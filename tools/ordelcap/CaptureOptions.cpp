@@ -121,6 +121,7 @@ const std::map<std::string, ValueTaker>& ValueOptions() {
              return list ? std::string() : Bad("--measure", v, "keys such as Vpp,Frequency or all");
          }},
         {"--log", FileName(&CaptureOptions::Log, "--log")},
+        {"--record-stream", FileName(&CaptureOptions::RecordStream, "--record-stream")},
     };
     return options;
 }
@@ -204,6 +205,8 @@ Captures records from a serial-port oscilloscope without a window and writes the
                          lines: keys such as Vpp,Frequency,PosDuty, or all
   --log FILE.csv         measurement log: one line per record with the --measure list
                          (every measurement without it)
+  --record-stream FILE   every byte to and from the device, with its time, as a stream
+                         file that ordelsim-device --replay plays back
   --list-ports           the serial ports present, with what stands behind each
   --quiet                no progress on standard error
   --help                 this text

@@ -28,6 +28,7 @@ struct CaptureOptions {
     std::string Png;                   // the picture of the last record
     std::vector<Measurement> Measure;  // printed for the last record
     std::string Log;                   // measurement log of every record
+    std::string RecordStream;          // stream file of every byte to and from the device
     bool ListPorts = false;
     bool Quiet = false;
     bool Help = false;

@@ -13,6 +13,7 @@
 #include "app/IniFile.h"
 #include "app/SettingsFile.h"
 #include "app/StartUp.h"
+#include "app/StreamRecording.h"
 #include "core/Program.h"
 #include "core/WindowPort.h"
 #include "display/Renderer.h"
@@ -149,6 +150,12 @@ int RunCapture(const CaptureOptions& options, std::ostream& out, std::ostream& e
         });
         return engine;
     };
+    std::string problem;
+    if (!options.RecordStream.empty() &&
+        !StartStreamRecording(program, link, "ordelcap", options.RecordStream, problem)) {
+        console.Print("could not write " + problem);
+        return ExitFileFailed;
+    }
     std::unique_ptr<Tserial_event> engine;
     const auto log = [&console](const std::string& line) { console.AddLine(line); };
     if (ConnectDevice(program, link, engine, makeEngine, log) != ConnectResult::Detected) {
@@ -232,6 +239,7 @@ int RunCapture(const CaptureOptions& options, std::ostream& out, std::ostream& e
     if (engine->IsOpen()) SendDisconnectCommand(link);
     engine->Close();
     program.Connected.store(false);
+    const bool streamRecorded = link.Recorder.Stop();
     if (!options.Quiet)
         console.Print(std::to_string(records) + " records in " + Seconds(Clock::now() - start) +
                       (*ended ? std::string(", ") + ended : std::string()));
@@ -246,6 +254,7 @@ int RunCapture(const CaptureOptions& options, std::ostream& out, std::ostream& e
         if (!success) console.Print("could not write " + path);
         written = written && success;
     };
+    if (!options.RecordStream.empty()) wrote(streamRecorded, options.RecordStream);
     // The measurements asked for are the ones the picture and the export show.
     std::optional<ScopeMeasurements> measured;
     if (!options.Measure.empty()) {
