@@ -22,6 +22,7 @@
 #include "ui/OrdelscopeMain.h"
 #include "ui/PanelStyle.h"
 #include "ui/PictureActions.h"
+#include "ui/StreamRecordActions.h"
 #include "ui/TimebaseButtons.h"
 #include "ui/VoltsPerDivButtons.h"
 #include "ui/WidgetKit.h"
@@ -146,9 +147,10 @@ void TOrdelscope::BuildMenu() {
 
     QMenu* fileMenu = mnMain->addMenu("&File");
     fileMenu->addActions({FileNew, FileOpen1, FileSave, FileSaveAs1, FileClose, FileExit1});
-    mnMain->addMenu("&Capture")
-        ->addActions({CaptureConnect, CaptureDisconnect, CaptureRun, CaptureStop, Action1,
-                      CaptureDisplay, Action2, CaptureUpload});
+    QMenu* captureMenu = mnMain->addMenu("&Capture");
+    captureMenu->addActions({CaptureConnect, CaptureDisconnect, CaptureRun, CaptureStop, Action1,
+                             CaptureDisplay, Action2, CaptureUpload});
+    StreamRecording = new StreamRecordActions(*this, ActionManager1, *captureMenu);
     mnMain->addMenu("&Generator")->addAction(GenDownload540);
     mnMain->addMenu("&Options")->addAction(actPortSetup);
     mnMain->addMenu("&Help")->addAction(HelpAbout);

@@ -25,6 +25,7 @@ class Raster;
 class Tserial_event;
 class QtWindowPort;
 class RecallActions;
+class StreamRecordActions;
 class TSelectBufferForm;
 class MouseImage;
 class TAboutBox;
@@ -150,6 +151,7 @@ public:
     QAction *CaptureConnect, *CaptureDisconnect, *CaptureRun, *CaptureStop, *Action1,
         *CaptureDisplay, *Action2, *CaptureUpload;
     QAction *GenDownload540, *actPortSetup, *HelpAbout;
+    StreamRecordActions* StreamRecording;  // Record Stream... and Stop Recording
 
     // Readout row on the legend boxes under the plot.
     QLabel *lbCh1, *lbCh2, *lbTB, *lbSrc, *lbTL, *lbTrigLvlUnit;

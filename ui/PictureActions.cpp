@@ -17,6 +17,7 @@
 #include "files/ShownScopeFile.h"
 #include "files/SpreadsheetExport.h"
 #include "ui/OrdelscopeMain.h"
+#include "ui/WidgetKit.h"
 
 namespace {
 
@@ -31,16 +32,6 @@ QAction* MakeAction(QObject* owner, const char* name, const QString& caption) {
 QString PicturesFolder() {
     const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
     return !pictures.isEmpty() && QDir(pictures).exists() ? pictures : QDir::homePath();
-}
-
-QFileDialog* MakeSaveDialog(QWidget& parent, const QString& caption, const char* name,
-                            const QString& suffix, const QStringList& filters) {
-    auto* dialog = new QFileDialog(&parent, caption);
-    dialog->setObjectName(QString::fromLatin1(name));
-    dialog->setAcceptMode(QFileDialog::AcceptSave);
-    dialog->setDefaultSuffix(suffix);
-    dialog->setNameFilters(filters);
-    return dialog;
 }
 
 }  // namespace

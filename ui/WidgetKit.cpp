@@ -1,5 +1,6 @@
 #include "ui/WidgetKit.h"
 
+#include <QFileDialog>
 #include <QPalette>
 #include <QStringList>
 
@@ -22,4 +23,14 @@ void SetColours(QWidget* widget, const QColor& text, const QColor& background) {
         widget->setAutoFillBackground(true);
     }
     widget->setPalette(palette);
+}
+
+QFileDialog* MakeSaveDialog(QWidget& parent, const QString& caption, const char* name,
+                            const QString& suffix, const QStringList& filters) {
+    auto* dialog = new QFileDialog(&parent, caption);
+    dialog->setObjectName(QString::fromLatin1(name));
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setDefaultSuffix(suffix);
+    dialog->setNameFilters(filters);
+    return dialog;
 }

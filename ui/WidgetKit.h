@@ -5,10 +5,17 @@
 #include <QColor>
 #include <QFont>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 // The classic panel font where present, else a close sans-serif of the same pixel size.
 QFont PanelFont(int pixelSize, bool bold);
+
+class QFileDialog;
+
+// A save dialog named `name` that adds `suffix` to a name given without one.
+QFileDialog* MakeSaveDialog(QWidget& parent, const QString& caption, const char* name,
+                            const QString& suffix, const QStringList& filters);
 
 // Text and background colours of a control; the background is filled only when given.
 void SetColours(QWidget* widget, const QColor& text, const QColor& background = QColor());

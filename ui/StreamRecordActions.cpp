@@ -1,0 +1,64 @@
+#include "ui/StreamRecordActions.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QMenu>
+#include <string>
+
+#include "app/StreamRecording.h"
+#include "ui/OrdelscopeMain.h"
+#include "ui/WidgetKit.h"
+
+StreamRecordActions::StreamRecordActions(TOrdelscope& window, QObject* manager, QMenu& captureMenu)
+    : QObject(manager), window_(window) {
+    CaptureRecordStream = new QAction("Record &Stream...", manager);
+    CaptureRecordStream->setObjectName("CaptureRecordStream");
+    CaptureStopRecording = new QAction("Stop Rec&ording", manager);
+    CaptureStopRecording->setObjectName("CaptureStopRecording");
+    auto* separator = new QAction(manager);
+    separator->setObjectName("Action3");
+    separator->setSeparator(true);
+    separator->setEnabled(false);
+    captureMenu.addActions({separator, CaptureRecordStream, CaptureStopRecording});
+    connect(CaptureRecordStream, &QAction::triggered, this,
+            &StreamRecordActions::CaptureRecordStreamExecute);
+    connect(CaptureStopRecording, &QAction::triggered, this,
+            &StreamRecordActions::CaptureStopRecordingExecute);
+    ShowRecording(window_.Link.Recorder.Recording());
+}
+
+QFileDialog& StreamRecordActions::RecordStreamDialog() {
+    if (dialog_ == nullptr)
+        dialog_ = MakeSaveDialog(window_, "Record stream", "RecordStreamDialog", "ors",
+                                 {"Stream file (*.ors)", "All files (*)"});
+    return *dialog_;
+}
+
+void StreamRecordActions::CaptureRecordStreamExecute() {
+    const QString path = window_.ChosenFile(RecordStreamDialog());
+    if (!path.isEmpty()) StartRecording(path);
+}
+
+void StreamRecordActions::StartRecording(const QString& path) {
+    std::string error;
+    if (!StartStreamRecording(window_.Prog, window_.Link, "ordelLab", path.toStdString(), error)) {
+        window_.ShowMessage("Unable to record the stream: " + QString::fromStdString(error));
+        return;
+    }
+    window_.AddLine("\nRecording the serial stream to " + path);
+    ShowRecording(true);
+}
+
+void StreamRecordActions::CaptureStopRecordingExecute() {
+    const QString path = QString::fromStdString(window_.Link.Recorder.Path());
+    if (window_.Link.Recorder.Stop())
+        window_.AddLine("Serial stream recorded in " + path);
+    else
+        window_.ShowMessage("Unable to write to " + path);
+    ShowRecording(false);
+}
+
+void StreamRecordActions::ShowRecording(bool recording) {
+    CaptureRecordStream->setEnabled(!recording);
+    CaptureStopRecording->setEnabled(recording);
+}
