@@ -12,12 +12,16 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <ctime>
+#include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/Program.h"
 #include "link/SerialEngine.h"
 #include "link/SerialLink.h"
+#include "link/StreamRecorder.h"
 #include "link/WireFormat.h"
 #include "model/Oscilloscope.h"
 
@@ -76,6 +80,7 @@ public:
         return std::chrono::duration<double>(engine_.IoThreadCpuTime()).count();
     }
     Program& Prog() { return program_; }
+    SerialLink& Link() { return link_; }
     const Oscilloscope& Live() const { return live_; }
 
     // Writes every byte, waiting while the line is full.
@@ -164,5 +169,76 @@ BENCHMARK(BM_LastByteToDisplayEvent)
     ->Arg(8000)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
+
+double CpuSeconds(clockid_t clock) {
+    timespec used{};
+    clock_gettime(clock, &used);
+    return static_cast<double>(used.tv_sec) + static_cast<double>(used.tv_nsec) * 1e-9;
+}
+
+// The program's CPU at a 115200-baud stream, without (0) and with (1) the stream recorded: the
+// device side writes records as the line would deliver them, 12 bytes every millisecond (a
+// read of the I/O thread each), for one second per iteration. cpu_%_of_core counts every
+// thread but this one (the device): the I/O thread and, when recording, the recorder's writer.
+void BM_LineRateProgramCpu(benchmark::State& state) {
+    const bool recording = state.range(0) != 0;
+    ReceiveRig rig;
+    if (!rig.Ready()) return state.SkipWithError("no pseudo-terminal");
+    const std::string path =
+        (std::filesystem::temp_directory_path() / "ordel-bench-stream.ors").string();
+    std::string error;
+    if (recording && !rig.Link().Recorder.Start(path, "[Stream]\nDevice=O3\n", error))
+        return state.SkipWithError(error.c_str());
+    const auto record = RecordWire(1000);
+    constexpr size_t BytesPerMillisecond = 12;  // 115200 baud, 10 bits a byte
+    size_t at = 0;
+    double programCpu = 0, wall = 0;
+    uint64_t bytes = 0;
+    for (auto _ : state) {
+        const double cpuBefore =
+            CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+        const auto start = Clock::now();
+        auto next = start;
+        for (int tick = 0; tick < 1000; ++tick) {
+            const size_t n = std::min(BytesPerMillisecond, record.size() - at);
+            if (!rig.Write(record.data() + at, n)) return state.SkipWithError("write");
+            at = (at + n) % record.size();
+            bytes += n;
+            next += std::chrono::milliseconds(1);
+            std::this_thread::sleep_until(next);
+        }
+        wall += std::chrono::duration<double>(Clock::now() - start).count();
+        programCpu +=
+            CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - cpuBefore;
+    }
+    if (recording && !rig.Link().Recorder.Stop()) state.SkipWithError("recording failed");
+    std::filesystem::remove(path);
+    state.counters["cpu_%_of_core"] = 100 * programCpu / wall;
+    state.counters["cpu_ns/byte"] = 1e9 * programCpu / static_cast<double>(bytes);
+}
+BENCHMARK(BM_LineRateProgramCpu)
+    ->ArgName("recording")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(5)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// What the I/O thread pays to hand bytes to a running recorder: one call per read of `n`
+// bytes, kept in memory; the writer thread empties the memory meanwhile.
+void BM_RecorderNote(benchmark::State& state) {
+    const size_t n = static_cast<size_t>(state.range(0));
+    StreamRecorder recorder;
+    const std::string path =
+        (std::filesystem::temp_directory_path() / "ordel-bench-note.ors").string();
+    std::string error;
+    if (!recorder.Start(path, "", error)) return state.SkipWithError(error.c_str());
+    const std::vector<uint8_t> bytes(n, 0x5A);
+    for (auto _ : state) recorder.Note(StreamDirection::Received, bytes.data(), bytes.size());
+    recorder.Stop();
+    std::filesystem::remove(path);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * n));
+}
+BENCHMARK(BM_RecorderNote)->Arg(12)->Arg(256)->Arg(4096);
 
 }  // namespace
