@@ -6,6 +6,7 @@
 #include "app/IniFile.h"
 #include "app/SettingsFile.h"
 #include "core/Program.h"
+#include "core/ProgramVersion.h"
 #include "link/SerialLink.h"
 #include "model/Oscilloscope.h"
 
@@ -30,7 +31,7 @@ std::string IsoLocalTime(std::time_t when) {
 }  // namespace
 
 std::string ProgramVersionText(const std::string& programName) {
-    return programName + " " ORDEL_VERSION;
+    return programName + " " + ProgramVersion;
 }
 
 std::string ConnectedDeviceText(const Program& program) {

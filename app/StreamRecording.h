@@ -14,7 +14,7 @@
 struct Program;
 class SerialLink;
 
-// The name and version of the program that records, such as "ordelLab 1.0.0".
+// The name and version of the program that records, such as "ordelLab v0.70".
 std::string ProgramVersionText(const std::string& programName);
 
 // "O3" for a connected model-3 scope, "G" for the generator, "none" while not connected.

@@ -21,6 +21,7 @@
 #include <thread>
 
 #include "core/Program.h"
+#include "core/ProgramVersion.h"
 #include "files/WaveformFile.h"
 #include "link/FrameIds.h"
 #include "link/StreamFile.h"
@@ -540,7 +541,9 @@ TEST(CaptureTool, TheRecordedStreamReplays) {
     }
     StreamFile file;
     ASSERT_TRUE(LoadStreamFile(stream, file));
-    EXPECT_NE(file.Text.find("Program=ordelcap 1.0.0\n"), std::string::npos) << file.Text;
+    EXPECT_NE(file.Text.find(std::string("Program=ordelcap ") + ProgramVersion + "\n"),
+              std::string::npos)
+        << file.Text;
     EXPECT_NE(file.Text.find("Device=none\n"), std::string::npos) << file.Text;
     // The tool's last word to the device is the disconnect command.
     ASSERT_FALSE(file.Records.empty());

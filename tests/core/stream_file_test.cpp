@@ -13,6 +13,7 @@
 #include "app/IniFile.h"
 #include "app/StreamRecording.h"
 #include "core/Program.h"
+#include "core/ProgramVersion.h"
 #include "link/StreamRecorder.h"
 #include "model/Oscilloscope.h"
 #include "support/FileFixtures.h"
@@ -196,7 +197,7 @@ TEST(StreamRecording, TheTextBlockNamesTheProgramDeviceAndEverySetting) {
     live.SetVsen(2, 9);
 
     IniFile text(StreamHeaderText(program, "ordelcap", 0));
-    EXPECT_EQ(text.ReadString("Stream", "Program", ""), "ordelcap 1.0.0");
+    EXPECT_EQ(text.ReadString("Stream", "Program", ""), std::string("ordelcap ") + ProgramVersion);
     EXPECT_EQ(text.ReadString("Stream", "Device", ""), "none");
     EXPECT_TRUE(text.ReadString("Stream", "Start", "").starts_with("19"));
     EXPECT_EQ(text.ReadString("COMM", "Port", ""), "/dev/ttyUSB0");

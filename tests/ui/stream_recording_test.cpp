@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "app/IniFile.h"
+#include "core/ProgramVersion.h"
 #include "link/FrameIds.h"
 #include "link/StreamFile.h"
 #include "support/FileFixtures.h"
@@ -62,7 +63,8 @@ private slots:
         StreamFile file;
         QVERIFY(LoadStreamFile(path.toStdString(), file));
         const IniFile text(file.Text);
-        QCOMPARE(text.ReadString("Stream", "Program", ""), std::string("ordelLab 1.0.0"));
+        QCOMPARE(text.ReadString("Stream", "Program", ""),
+                 std::string("ordelLab ") + ProgramVersion);
         QCOMPARE(text.ReadString("COMM", "Port", ""), device.PortPath());
         const auto received = StreamBytes(path.toStdString(), StreamDirection::Received);
         QCOMPARE(CountFrames(received, FrameIds::IdentifyAnswer), 1);
