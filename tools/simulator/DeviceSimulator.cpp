@@ -190,7 +190,7 @@ void DeviceSimulator::Run() {
             continue;
         }
 
-        NoticePeer();
+        NoticePeer(now, out);
         RunHooks(out);
         auto next = Clock::time_point::max();
         if (!peerHungUp_) {
@@ -278,9 +278,12 @@ void DeviceSimulator::ClosePort() {
 }
 
 // The program closed its side: the connection is over, and what it did not read is stale.
-void DeviceSimulator::NoticePeer() {
+void DeviceSimulator::NoticePeer(Clock::time_point now, Outbox& out) {
     const bool hungUp = pty_.PeerHungUp();
     if (hungUp && !peerHungUp_) {
+        // What the program wrote before it closed the port still arrives, as on a real line.
+        while (ReadFromProgram(now, out)) {
+        }
         protocol_->OnHangUp();
         if (replay_) replay_->OnHangUp();
         output_.clear();
@@ -342,7 +345,7 @@ DeviceSimulator::Clock::time_point DeviceSimulator::ServeReplay(Clock::time_poin
     return next;
 }
 
-void DeviceSimulator::ReadFromProgram(Clock::time_point now, Outbox& out) {
+bool DeviceSimulator::ReadFromProgram(Clock::time_point now, Outbox& out) {
     uint8_t bytes[ReadChunk];
     // Nothing read is EAGAIN, or EIO once the program has gone; NoticePeer sees the latter.
     const ssize_t count = read(pty_.MasterFd(), bytes, sizeof bytes);
@@ -361,6 +364,7 @@ void DeviceSimulator::ReadFromProgram(Clock::time_point now, Outbox& out) {
         lastReceived_[id].assign(frame.Data(), frame.Data() + frame.Size());
     }
     changed_.notify_all();
+    return count > 0;
 }
 
 void DeviceSimulator::WriteToProgram(Clock::time_point now) {

@@ -91,12 +91,12 @@ private:
     void Run();
     bool OpenPort();
     void ClosePort();
-    void NoticePeer();
+    void NoticePeer(Clock::time_point now, Outbox& out);
     void RunHooks(Outbox& out);
     void Queue(Outbox& out);
     Clock::time_point ServeReplay(Clock::time_point now);
     bool LoadReplay();
-    void ReadFromProgram(Clock::time_point now, Outbox& out);
+    bool ReadFromProgram(Clock::time_point now, Outbox& out);
     void WriteToProgram(Clock::time_point now);
     void HangUp(Clock::time_point now);
     void PublishDeviceState();
