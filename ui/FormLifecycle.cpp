@@ -8,6 +8,7 @@
 #include "display/DisplayThread.h"
 #include "link/SerialEngine.h"
 #include "model/Oscilloscope.h"
+#include "ui/MeasurementsWindow.h"
 #include "ui/OrdelscopeMain.h"
 #include "ui/QtWindowPort.h"
 
@@ -38,6 +39,10 @@ void TOrdelscope::FormClose() {
     closed_ = true;
     // The window goes at once; the waits below happen behind it.
     hide();
+    if (MeasurementsWindow) {
+        MeasurementsWindow->close();  // ends its log
+        MeasurementsWindow->SaveSettings();
+    }
     CloseDown(Prog, Link, SettingsFile);
 
     // An orderly end: no more pictures, then the port and its I/O thread.

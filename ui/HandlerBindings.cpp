@@ -111,6 +111,8 @@ void TOrdelscope::BindHandlers() {
     connect(CaptureStop, &QAction::triggered, this, &TOrdelscope::btnRunStopClick);
     connect(CaptureDisplay, &QAction::triggered, this, &TOrdelscope::btnDispCaptureClick);
     connect(CaptureUpload, &QAction::triggered, this, &TOrdelscope::CaptureUploadExecute);
+    connect(CaptureMeasurements, &QAction::triggered, this, &TOrdelscope::MeasurementClick);
+    connect(Measurement, &QPushButton::clicked, this, &TOrdelscope::MeasurementClick);
     connect(GenDownload540, &QAction::triggered, this, &TOrdelscope::GenDownload540Execute);
     connect(actPortSetup, &QAction::triggered, this, &TOrdelscope::actPortSetupExecute);
     connect(HelpAbout, &QAction::triggered, this, &TOrdelscope::HelpAboutExecute);

@@ -140,6 +140,9 @@ void TOrdelscope::BuildMenu() {
     Action2 = MakeAction(ActionManager1, "Action2", "-", false);
     Action2->setSeparator(true);
     CaptureUpload = MakeAction(ActionManager1, "CaptureUpload", "&Upload", true);
+    Action4 = MakeAction(ActionManager1, "Action4", "-", false);
+    Action4->setSeparator(true);
+    CaptureMeasurements = MakeAction(ActionManager1, "CaptureMeasurements", "&Measurements", true);
 
     GenDownload540 = MakeAction(ActionManager1, "GenDownload540", "&Download (WG540)", true);
     actPortSetup = MakeAction(ActionManager1, "actPortSetup", "&Port setup", true);
@@ -151,6 +154,7 @@ void TOrdelscope::BuildMenu() {
     captureMenu->addActions({CaptureConnect, CaptureDisconnect, CaptureRun, CaptureStop, Action1,
                              CaptureDisplay, Action2, CaptureUpload});
     StreamRecording = new StreamRecordActions(*this, ActionManager1, *captureMenu);
+    captureMenu->addActions({Action4, CaptureMeasurements});
     mnMain->addMenu("&Generator")->addAction(GenDownload540);
     mnMain->addMenu("&Options")->addAction(actPortSetup);
     mnMain->addMenu("&Help")->addAction(HelpAbout);
@@ -274,7 +278,6 @@ void TOrdelscope::BuildRightColumn() {
 
     Utilities = MakeGroup(this, "Utilities", "Utilities", 768, 80, 105, 177);
     Measurement = InGroup<QPushButton>(Utilities, "Measurement", "Measurement", 8, 16, 89, 25);
-    Measurement->setEnabled(false);
     btnSave = InGroup<QPushButton>(Utilities, "btnSave", "Save", 8, 56, 89, 25);
     btnRecall = InGroup<QPushButton>(Utilities, "btnRecall", "Recall", 8, 96, 89, 25);
     btnSettings = InGroup<QPushButton>(Utilities, "btnSettings", "Settings", 8, 136, 89, 25);

@@ -27,6 +27,7 @@ class QtWindowPort;
 class RecallActions;
 class StreamRecordActions;
 class TSelectBufferForm;
+class TMeasurementsWindow;
 class MouseImage;
 class TAboutBox;
 class TfmPortSetup;
@@ -115,6 +116,9 @@ public:
 
     // The recalls, the file actions and the transfers (RecallActions.cpp), made on first use.
     RecallActions& RecallState();
+    // The Measurements window: built on first use and kept; null until then.
+    TMeasurementsWindow* MeasurementsWindow = nullptr;
+
     // The upload's buffer choice: built by the first Upload and kept; null until then.
     TSelectBufferForm* SelectBufferForm = nullptr;
     // Uploads device buffer 0..3 (OK of SelectBufferForm) and shows it.
@@ -149,7 +153,7 @@ public:
     QObject* ActionManager1;
     QAction *FileNew, *FileOpen1, *FileSave, *FileSaveAs1, *FileClose, *FileExit1;
     QAction *CaptureConnect, *CaptureDisconnect, *CaptureRun, *CaptureStop, *Action1,
-        *CaptureDisplay, *Action2, *CaptureUpload;
+        *CaptureDisplay, *Action2, *CaptureUpload, *Action4, *CaptureMeasurements;
     QAction *GenDownload540, *actPortSetup, *HelpAbout;
     StreamRecordActions* StreamRecording;  // Record Stream... and Stop Recording
 
@@ -306,6 +310,9 @@ public slots:
     void btnDispCaptureClick();
     void CaptureUploadExecute();
     void GenDownload540Execute();
+
+    // Opens the Measurements window (the Measurement button and the Capture menu).
+    void MeasurementClick();
 
 signals:
     // FormClose has finished: the program ends.

@@ -1,0 +1,167 @@
+// The Measurements window against a simulated model-3 scope streaming a 2 kHz square (0 to 4 V,
+// ringing after its edges) on channel 1 and a 5 kHz sine (0.5 V peak) on channel 2: it opens
+// from the Measurement button and the Capture menu, shows plausible values that follow a volts/div change, starts its
+// statistics again on a timebase change, and logs one parsable line per record.
+
+#include <QAction>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QtTest>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "measure/MeasureLog.h"
+#include "model/Oscilloscope.h"
+#include "support/FileFixtures.h"
+#include "support/StartedWindow.h"
+#include "tools/simulator/DeviceSimulator.h"
+#include "ui/MeasurementsWindow.h"
+
+namespace {
+
+constexpr int Patience = 10000;  // ms; a safety net for what must arrive
+
+std::vector<std::string> Split(const std::string& text, char separator) {
+    std::vector<std::string> parts;
+    std::string part;
+    for (const char c : text) {
+        if (c != separator) {
+            part += c;
+            continue;
+        }
+        parts.push_back(part);
+        part.clear();
+    }
+    parts.push_back(part);
+    return parts;
+}
+
+bool Number(const std::string& text) {
+    try {
+        size_t used = 0;
+        std::stod(text, &used);
+        return used == text.size();
+    } catch (...) {
+        return false;
+    }
+}
+
+}  // namespace
+
+class MeasurementsWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void measuresTheSimulatorsSignals() {
+        ordelsim::SimulatorOptions options;
+        options.Device = ordelsim::DeviceKind::Model3;
+        options.Channel1 = ordelsim::SignalKind::RingingSquare;
+        options.Channel2 = ordelsim::SignalKind::Sine;
+        ordelsim::DeviceSimulator device(options);
+        QVERIFY2(device.Start(), device.LastError().c_str());
+        StartedWindow started;
+        TOrdelscope& window = *started;
+        started.program.SetPortName(device.PortPath());
+        QTest::mouseClick(window.btnConnect, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(started.program.Connected.load(), Patience);
+        window.rbTB02msClick();
+        window.rbCh1_1VClick();
+        window.rbCh2_01VClick();
+        QTest::mouseClick(window.btnRunStop, Qt::LeftButton);
+
+        QVERIFY(window.Measurement->isEnabled());
+        QTest::mouseClick(window.Measurement, Qt::LeftButton);
+        TMeasurementsWindow* measurements = window.MeasurementsWindow;
+        QVERIFY(measurements != nullptr);
+        QVERIFY(measurements->isVisible());
+        QCOMPARE(measurements->windowTitle(), QString("Measurements"));
+
+        const auto count = [&](int ch, Measurement kind) {
+            return measurements->Statistics().Of(ch, kind).Count;
+        };
+        const auto mean = [&](int ch, Measurement kind) {
+            return measurements->Statistics().Of(ch, kind).Mean;
+        };
+        const auto cell = [&](int ch, Measurement kind) {
+            return measurements->Table
+                ->item(int(kind),
+                       TMeasurementsWindow::ColumnOf(ch, TMeasurementsWindow::ValueColumn))
+                ->text();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(
+            count(1, Measurement::Frequency) >= 8 && count(2, Measurement::Frequency) >= 8,
+            Patience);
+        QVERIFY2(std::abs(mean(1, Measurement::Frequency) - 2000) < 100,
+                 qPrintable(cell(1, Measurement::Frequency)));
+        QVERIFY2(std::abs(mean(2, Measurement::Frequency) - 5000) < 250,
+                 qPrintable(cell(2, Measurement::Frequency)));
+        QVERIFY2(std::abs(mean(1, Measurement::Amplitude) - 4) < 0.3,
+                 qPrintable(cell(1, Measurement::Amplitude)));
+        QVERIFY2(std::abs(mean(2, Measurement::PeakToPeak) - 1) < 0.15,
+                 qPrintable(cell(2, Measurement::PeakToPeak)));
+        QTRY_VERIFY_WITH_TIMEOUT(cell(1, Measurement::Frequency).endsWith(" KHz"), Patience);
+        QVERIFY(cell(2, Measurement::AcRms).endsWith(" mV"));  // 0.35 V
+
+        // Another volts/div: the statistics start again, and the volts stay what they are.
+        window.rbCh1_2VClick();
+        QTRY_COMPARE_WITH_TIMEOUT(measurements->Last().Settings.Vsen[0], int16_t(6), Patience);
+        QVERIFY(count(1, Measurement::Amplitude) < 8);
+        QTRY_VERIFY_WITH_TIMEOUT(count(1, Measurement::Amplitude) >= 8, Patience);
+        QVERIFY2(std::abs(mean(1, Measurement::Amplitude) - 4) < 0.5,
+                 qPrintable(cell(1, Measurement::Amplitude)));
+
+        // Another timebase: the statistics start again.
+        window.rbTB05msClick();
+        QTRY_COMPARE_WITH_TIMEOUT(measurements->Last().Settings.Timebase, int16_t(22), Patience);
+        QVERIFY(count(1, Measurement::Frequency) < 8);
+        QTRY_VERIFY_WITH_TIMEOUT(count(1, Measurement::Frequency) >= 3, Patience);
+        QVERIFY(std::abs(mean(1, Measurement::Frequency) - 2000) < 100);
+        QTest::mouseClick(measurements->btnReset, Qt::LeftButton);
+        QCOMPARE(count(1, Measurement::Frequency), uint64_t(0));
+
+        // The log: one line per record until Stop log.
+        TempFolder folder;
+        const QString path = QString::fromStdString(folder.File("log.csv"));
+        window.ChooseFile = [&](QFileDialog&) { return path; };
+        QTest::mouseClick(measurements->btnLogToFile, Qt::LeftButton);
+        QVERIFY(measurements->Logging());
+        const uint64_t sentBefore = device.Stats().RecordsSent;
+        QTRY_VERIFY_WITH_TIMEOUT(device.Stats().RecordsSent >= sentBefore + 6, Patience);
+        QTest::mouseClick(measurements->btnStopLog, Qt::LeftButton);
+        QVERIFY(!measurements->Logging());
+
+        const std::vector<std::string> lines = Split(ReadWholeFile(path.toStdString()), '\n');
+        QVERIFY2(lines.size() >= 5, ReadWholeFile(path.toStdString()).c_str());
+        QCOMPARE(lines.back(), std::string());  // every line ended
+        const std::vector<std::string> header = Split(lines[0], ',');
+        QCOMPARE(header.size(), 3 + 2 * MeasurementCount);
+        QCOMPARE(header[3], std::string("CH1_Vmax_V"));
+        QVERIFY(std::find(header.begin(), header.end(), "CH2_Frequency_Hz") != header.end());
+        for (size_t i = 1; i + 1 < lines.size(); ++i) {
+            const std::vector<std::string> fields = Split(lines[i], ',');
+            QCOMPARE(fields.size(), header.size());
+            QCOMPARE(fields[0].size(), size_t(24));  // 2026-12-15T21:42:46.123Z
+            QCOMPARE(fields[2], std::to_string(i));  // record number
+            for (size_t f = 1; f < fields.size(); ++f)
+                QVERIFY2(fields[f].empty() || Number(fields[f]), lines[i].c_str());
+        }
+        // Records came at 20 a second while the log ran; each got its line (but those crossing
+        // the start and the stop).
+        const uint64_t sent = device.Stats().RecordsSent - sentBefore;
+        const uint64_t logged = lines.size() - 2;
+        QVERIFY2(logged + 2 >= sent, qPrintable(QString("%1 of %2").arg(logged).arg(sent)));
+
+        // The Capture menu opens the same window again once closed; it keeps its place.
+        measurements->move(40, 50);
+        measurements->close();
+        QVERIFY(!measurements->isVisible());
+        window.CaptureMeasurements->trigger();
+        QCOMPARE(window.MeasurementsWindow, measurements);
+        QVERIFY(measurements->isVisible());
+        window.FormClose();
+        QCOMPARE(LoadMeasureWindowSettings(window.SettingsFile).Position->Left, 40);
+    }
+};
+
+QTEST_MAIN(MeasurementsWindowTest)
+#include "measurements_window_test.moc"

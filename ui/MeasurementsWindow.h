@@ -1,0 +1,85 @@
+#pragma once
+// The Measurements window: every automatic measurement of the shown channels, with statistics
+// over successive records, and the measurement log. Non-modal, made on first use and kept for
+// the run; it remembers its place and the measurements it shows in the settings file.
+//
+// While it is open the pictures of the plot are measured on a thread of their own; the results
+// come to the UI thread queued, and the table is refreshed at most once per picture.
+
+#include <QWidget>
+#include <cstdint>
+#include <memory>
+
+#include "measure/MeasureLog.h"
+#include "measure/MeasureStatistics.h"
+#include "measure/MeasureWindowSettings.h"
+#include "measure/MeasureWorker.h"
+
+class QCheckBox;
+class QFileDialog;
+class QLabel;
+class QPushButton;
+class QTableWidget;
+class TOrdelscope;
+
+class TMeasurementsWindow : public QWidget {
+    Q_OBJECT
+public:
+    // A window of its own, owned by the main window, with the settings of its settings file.
+    explicit TMeasurementsWindow(TOrdelscope& mainWindow);
+    ~TMeasurementsWindow() override;
+
+    // Writes its place and the shown measurements into the main window's settings file.
+    void SaveSettings();
+    const MeasureStatistics& Statistics() const { return statistics_; }
+    // The picture last measured.
+    const MeasuredPicture& Last() const { return last_; }
+    bool Logging() const { return log_.Active(); }
+
+    // Columns of Table: the show box with the name, then per channel the value and its
+    // statistics.
+    enum Column {
+        NameColumn = 0,
+        ValueColumn = 1,
+        MinColumn,
+        MaxColumn,
+        MeanColumn,
+        StdDevColumn,
+        CountColumn,
+        ChannelColumns = 6
+    };
+    static int ColumnOf(int ch, Column column) { return column + (ch - 1) * ChannelColumns; }
+
+    QTableWidget* Table;
+    QCheckBox* cbGateToCursors;  // follows the time cursors
+    QPushButton *btnReset, *btnLogToFile, *btnStopLog;
+    QLabel* lbLogState;
+
+public slots:
+    void btnResetClick();
+    void btnLogToFileClick();
+    void btnStopLogClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    // Closing ends the log and the measuring; the window is kept.
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void TakePicture(const MeasuredPicture& picture);
+    void ShowValues();
+    void ShowLogState();
+    bool Shown(Measurement kind) const;
+    QFileDialog& LogDialog();
+
+    TOrdelscope& mainWindow_;
+    MeasureWindowSettings settings_;
+    std::unique_ptr<MeasureWorker> worker_;  // while the window is open
+    MeasureStatistics statistics_;
+    MeasuredPicture last_;
+    bool refreshPosted_ = false;
+    MeasureLog log_;
+    uint64_t loggedRecords_ = 0;
+    QString logPath_;
+    QFileDialog* logDialog_ = nullptr;
+};
