@@ -26,7 +26,7 @@ public:
     T Take() {
         T value{};
         const size_t n = std::min(sizeof value, size_);
-        std::memcpy(&value, data_, n);
+        if (n > 0) std::memcpy(&value, data_, n);
         data_ += n;
         size_ -= n;
         return value;
@@ -34,7 +34,7 @@ public:
     // The rest, as samples (copied: the bytes need not be aligned for them).
     std::vector<Sample> Samples() const {
         std::vector<Sample> samples(size_ / sizeof(Sample));
-        std::memcpy(samples.data(), data_, samples.size() * sizeof(Sample));
+        if (!samples.empty()) std::memcpy(samples.data(), data_, samples.size() * sizeof(Sample));
         return samples;
     }
 

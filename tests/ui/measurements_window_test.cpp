@@ -64,9 +64,9 @@ private slots:
         started.program.SetPortName(device.PortPath());
         QTest::mouseClick(window.btnConnect, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(started.program.Connected.load(), Patience);
-        window.rbTB02msClick();
-        window.rbCh1_1VClick();
-        window.rbCh2_01VClick();
+        window.rbTB02ms->click();
+        window.rbCh1_1V->click();
+        window.rbCh2_01V->click();
         QTest::mouseClick(window.btnRunStop, Qt::LeftButton);
 
         QVERIFY(window.Measurement->isEnabled());
@@ -103,7 +103,7 @@ private slots:
         QVERIFY(cell(2, Measurement::AcRms).endsWith(" mV"));  // 0.35 V
 
         // Another volts/div: the statistics start again, and the volts stay what they are.
-        window.rbCh1_2VClick();
+        window.rbCh1_2V->click();
         QTRY_COMPARE_WITH_TIMEOUT(measurements->Last().Settings.Vsen[0], int16_t(6), Patience);
         QVERIFY(count(1, Measurement::Amplitude) < 8);
         QTRY_VERIFY_WITH_TIMEOUT(count(1, Measurement::Amplitude) >= 8, Patience);
@@ -111,7 +111,7 @@ private slots:
                  qPrintable(cell(1, Measurement::Amplitude)));
 
         // Another timebase: the statistics start again.
-        window.rbTB05msClick();
+        window.rbTB05ms->click();
         QTRY_COMPARE_WITH_TIMEOUT(measurements->Last().Settings.Timebase, int16_t(22), Patience);
         QVERIFY(count(1, Measurement::Frequency) < 8);
         QTRY_VERIFY_WITH_TIMEOUT(count(1, Measurement::Frequency) >= 3, Patience);
