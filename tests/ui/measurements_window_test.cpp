@@ -1,10 +1,11 @@
 // The Measurements window against a simulated model-3 scope streaming a 2 kHz square (0 to 4 V,
 // ringing after its edges) on channel 1 and a 5 kHz sine (0.5 V peak) on channel 2: it opens
-// from the Measurement button and the Capture menu, shows plausible values that follow a volts/div change, starts its
-// statistics again on a timebase change, and logs one parsable line per record.
+// from the Measurement button and the Capture menu, shows plausible values that follow a volts/div
+// change, starts its statistics again on a timebase change, and logs one parsable line per record.
 
 #include <QAction>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableWidget>
 #include <QtTest>
 #include <memory>
@@ -76,6 +77,19 @@ private slots:
         QVERIFY(measurements->isVisible());
         QCOMPARE(measurements->windowTitle(), QString("Measurements"));
 
+        // Records taken before the device had the panel's settings are still on their way when
+        // the panel changes: once it has them and two more records came, Reset.
+        const Oscilloscope& live = *started.program.LiveScope;
+        const auto settle = [&] {
+            QTRY_VERIFY_WITH_TIMEOUT(device.Stats().Settings.Timebase == live.Timebase &&
+                                         device.Stats().Settings.Vsen[0] == live.Ch[0].Vsen &&
+                                         device.Stats().Settings.Vsen[1] == live.Ch[1].Vsen,
+                                     Patience);
+            const uint64_t sent = device.Stats().RecordsSent;
+            QTRY_VERIFY_WITH_TIMEOUT(device.Stats().RecordsSent >= sent + 2, Patience);
+            QCoreApplication::processEvents();
+            QTest::mouseClick(measurements->btnReset, Qt::LeftButton);
+        };
         const auto count = [&](int ch, Measurement kind) {
             return measurements->Statistics().Of(ch, kind).Count;
         };
@@ -106,6 +120,7 @@ private slots:
         window.rbCh1_2V->click();
         QTRY_COMPARE_WITH_TIMEOUT(measurements->Last().Settings.Vsen[0], int16_t(6), Patience);
         QVERIFY(count(1, Measurement::Amplitude) < 8);
+        settle();
         QTRY_VERIFY_WITH_TIMEOUT(count(1, Measurement::Amplitude) >= 8, Patience);
         QVERIFY2(std::abs(mean(1, Measurement::Amplitude) - 4) < 0.5,
                  qPrintable(cell(1, Measurement::Amplitude)));
@@ -114,10 +129,11 @@ private slots:
         window.rbTB05ms->click();
         QTRY_COMPARE_WITH_TIMEOUT(measurements->Last().Settings.Timebase, int16_t(22), Patience);
         QVERIFY(count(1, Measurement::Frequency) < 8);
+        settle();
+        QCOMPARE(count(1, Measurement::Frequency), uint64_t(0));  // Reset
         QTRY_VERIFY_WITH_TIMEOUT(count(1, Measurement::Frequency) >= 3, Patience);
-        QVERIFY(std::abs(mean(1, Measurement::Frequency) - 2000) < 100);
-        QTest::mouseClick(measurements->btnReset, Qt::LeftButton);
-        QCOMPARE(count(1, Measurement::Frequency), uint64_t(0));
+        QVERIFY2(std::abs(mean(1, Measurement::Frequency) - 2000) < 100,
+                 qPrintable(cell(1, Measurement::Frequency)));
 
         // The log: one line per record until Stop log.
         TempFolder folder;
