@@ -65,6 +65,11 @@ private slots:
         started.program.SetPortName(device.PortPath());
         QTest::mouseClick(window.btnConnect, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(started.program.Connected.load(), Patience);
+        // A model-3 device reports its own settings after its identification (0.2 V/div and 2
+        // V/div); the panel's clicks come after that.
+        QTRY_VERIFY_WITH_TIMEOUT(started.program.LiveScope->Ch[0].Vsen == 9 &&
+                                     started.program.LiveScope->Ch[1].Vsen == 6,
+                                 Patience);
         window.rbTB02ms->click();
         window.rbCh1_1V->click();
         window.rbCh2_01V->click();
@@ -78,7 +83,7 @@ private slots:
         QCOMPARE(measurements->windowTitle(), QString("Measurements"));
 
         // Records taken before the device had the panel's settings are still on their way when
-        // the panel changes: once it has them and two more records came, Reset.
+        // the panel changes: once it has them and three more records came, Reset.
         const Oscilloscope& live = *started.program.LiveScope;
         const auto settle = [&] {
             QTRY_VERIFY_WITH_TIMEOUT(device.Stats().Settings.Timebase == live.Timebase &&
@@ -86,8 +91,8 @@ private slots:
                                          device.Stats().Settings.Vsen[1] == live.Ch[1].Vsen,
                                      Patience);
             const uint64_t sent = device.Stats().RecordsSent;
-            QTRY_VERIFY_WITH_TIMEOUT(device.Stats().RecordsSent >= sent + 2, Patience);
-            QCoreApplication::processEvents();
+            QTRY_VERIFY_WITH_TIMEOUT(device.Stats().RecordsSent >= sent + 3, Patience);
+            QTest::qWait(200);  // what was measured meanwhile arrives
             QTest::mouseClick(measurements->btnReset, Qt::LeftButton);
         };
         const auto count = [&](int ch, Measurement kind) {
@@ -102,6 +107,15 @@ private slots:
                        TMeasurementsWindow::ColumnOf(ch, TMeasurementsWindow::ValueColumn))
                 ->text();
         };
+        // The square's 4 V, unless the device's offset put a level beyond its range: then the
+        // volts are marked clipped.
+        const auto fourVolts = [&] {
+            const QString shown = cell(1, Measurement::Amplitude);
+            if (measurements->Last().Values.Channels[0]->Clipped)
+                return shown.endsWith(" V (clipped)");
+            return std::abs(mean(1, Measurement::Amplitude) - 4) < 0.3;
+        };
+        settle();
         QTRY_VERIFY_WITH_TIMEOUT(
             count(1, Measurement::Frequency) >= 8 && count(2, Measurement::Frequency) >= 8,
             Patience);
@@ -109,8 +123,7 @@ private slots:
                  qPrintable(cell(1, Measurement::Frequency)));
         QVERIFY2(std::abs(mean(2, Measurement::Frequency) - 5000) < 250,
                  qPrintable(cell(2, Measurement::Frequency)));
-        QVERIFY2(std::abs(mean(1, Measurement::Amplitude) - 4) < 0.3,
-                 qPrintable(cell(1, Measurement::Amplitude)));
+        QVERIFY2(fourVolts(), qPrintable(cell(1, Measurement::Amplitude)));
         QVERIFY2(std::abs(mean(2, Measurement::PeakToPeak) - 1) < 0.15,
                  qPrintable(cell(2, Measurement::PeakToPeak)));
         QTRY_VERIFY_WITH_TIMEOUT(cell(1, Measurement::Frequency).endsWith(" KHz"), Patience);
@@ -122,8 +135,7 @@ private slots:
         QVERIFY(count(1, Measurement::Amplitude) < 8);
         settle();
         QTRY_VERIFY_WITH_TIMEOUT(count(1, Measurement::Amplitude) >= 8, Patience);
-        QVERIFY2(std::abs(mean(1, Measurement::Amplitude) - 4) < 0.5,
-                 qPrintable(cell(1, Measurement::Amplitude)));
+        QVERIFY2(fourVolts(), qPrintable(cell(1, Measurement::Amplitude)));
 
         // Another timebase: the statistics start again.
         window.rbTB05ms->click();
