@@ -1,6 +1,7 @@
 #include "measure/ChannelMeasure.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -15,20 +16,32 @@ constexpr double HysteresisShare = 0.2;
 constexpr double MinHysteresis = 3;
 constexpr double LowLevel = 0.1, HighLevel = 0.9;  // rise and fall time levels
 
-struct Moments {
-    double Mean = 0;  // of sample - Ref
-    double MeanSquare = 0;
+// Extremes and sums of a run of samples, in one pass.
+struct Sums {
+    int Lowest = INT_MAX, Highest = INT_MIN;
+    int64_t Count = 0, Sum = 0, SumOfSquares = 0;
+
+    Sums operator-(const Sums& part) const {
+        return {Lowest, Highest, Count - part.Count, Sum - part.Sum,
+                SumOfSquares - part.SumOfSquares};
+    }
+    // Of sample - ref: the mean and the mean square, from exact integer sums.
+    double Mean(int ref) const { return double(Sum - Count * ref) / double(Count); }
+    double MeanSquare(int ref) const {
+        return double(SumOfSquares - 2 * ref * Sum + Count * ref * ref) / double(Count);
+    }
 };
 
-Moments MomentsOf(std::span<const Sample> samples, int ref) {
-    int64_t sum = 0, sumSquares = 0;
+Sums SumsOf(std::span<const Sample> samples) {
+    int lowest = INT_MAX, highest = INT_MIN;
+    int64_t sum = 0, sumOfSquares = 0;
     for (const Sample s : samples) {
-        const int64_t d = s - ref;
-        sum += d;
-        sumSquares += d * d;
+        lowest = std::min<int>(lowest, s);
+        highest = std::max<int>(highest, s);
+        sum += s;
+        sumOfSquares += int32_t{s} * int32_t{s};
     }
-    const double n = double(samples.size());
-    return {double(sum) / n, double(sumSquares) / n};
+    return {lowest, highest, int64_t(samples.size()), sum, sumOfSquares};
 }
 
 double Mean(const std::vector<double>& values) {
@@ -55,7 +68,7 @@ std::optional<double> Times(std::optional<double> factor, double value) {
 }
 
 void MeasureTimes(std::span<const Sample> samples, const ChannelScale& scale,
-                  const SignalLevels& levels, Results& results) {
+                  const SignalLevels& levels, const Sums& all, Results& results) {
     const double amplitude = levels.Top - levels.Base;
     const double middle = levels.Base + amplitude / 2;
     const double hysteresis = std::max(HysteresisShare * amplitude, MinHysteresis);
@@ -97,12 +110,14 @@ void MeasureTimes(std::span<const Sample> samples, const ChannelScale& scale,
         results.Set(Measurement::PositiveDuty, 100 * Mean(highWidths) / period);
     if (!lowWidths.empty()) results.Set(Measurement::NegativeDuty, 100 * Mean(lowWidths) / period);
 
-    // Whole periods: the samples from the first rising crossing up to the last.
+    // Whole periods: the samples from the first rising crossing up to the last, taken as all
+    // but the few before and after them.
     const auto first = std::size_t(std::ceil(risings.front()));
     const auto last = std::size_t(std::ceil(risings.back()));
-    const Moments cycle = MomentsOf(samples.subspan(first, last - first), scale.Ref);
-    results.Set(Measurement::CycleMean, Times(scale.VoltsPerUnit, cycle.Mean));
-    results.Set(Measurement::CycleRms, Times(scale.VoltsPerUnit, std::sqrt(cycle.MeanSquare)));
+    const Sums cycle = all - SumsOf(samples.first(first)) - SumsOf(samples.subspan(last));
+    results.Set(Measurement::CycleMean, Times(scale.VoltsPerUnit, cycle.Mean(scale.Ref)));
+    results.Set(Measurement::CycleRms,
+                Times(scale.VoltsPerUnit, std::sqrt(std::max(0.0, cycle.MeanSquare(scale.Ref)))));
 }
 
 }  // namespace
@@ -111,28 +126,28 @@ ChannelMeasurements MeasureChannel(std::span<const Sample> samples, const Channe
     ChannelMeasurements measured;
     if (samples.empty()) return measured;
     Results results(measured);
-    const auto [lowest, highest] = std::minmax_element(samples.begin(), samples.end());
-    measured.Clipped = *lowest <= SampleFloor || *highest >= SampleCeiling;
+    const Sums all = SumsOf(samples);
+    const int lowest = all.Lowest, highest = all.Highest;
+    measured.Clipped = lowest <= SampleFloor || highest >= SampleCeiling;
 
     const auto volts = [&](double units) { return Times(scale.VoltsPerUnit, units); };
-    const Moments all = MomentsOf(samples, scale.Ref);
-    results.Set(Measurement::Max, volts(*highest - scale.Ref));
-    results.Set(Measurement::Min, volts(*lowest - scale.Ref));
-    results.Set(Measurement::PeakToPeak, volts(*highest - *lowest));
-    results.Set(Measurement::Mean, volts(all.Mean));
-    results.Set(Measurement::Rms, volts(std::sqrt(all.MeanSquare)));
-    results.Set(Measurement::AcRms,
-                volts(std::sqrt(std::max(0.0, all.MeanSquare - all.Mean * all.Mean))));
+    const double mean = all.Mean(scale.Ref), meanSquare = all.MeanSquare(scale.Ref);
+    results.Set(Measurement::Max, volts(highest - scale.Ref));
+    results.Set(Measurement::Min, volts(lowest - scale.Ref));
+    results.Set(Measurement::PeakToPeak, volts(highest - lowest));
+    results.Set(Measurement::Mean, volts(mean));
+    results.Set(Measurement::Rms, volts(std::sqrt(std::max(0.0, meanSquare))));
+    results.Set(Measurement::AcRms, volts(std::sqrt(std::max(0.0, meanSquare - mean * mean))));
 
-    const SignalLevels levels = HistogramLevels(samples, *lowest, *highest);
+    const SignalLevels levels = HistogramLevels(samples, lowest, highest);
     const double amplitude = levels.Top - levels.Base;
     results.Set(Measurement::Top, volts(levels.Top - scale.Ref));
     results.Set(Measurement::Base, volts(levels.Base - scale.Ref));
     results.Set(Measurement::Amplitude, volts(amplitude));
     if (amplitude > 0) {
-        results.Set(Measurement::Overshoot, 100 * (*highest - levels.Top) / amplitude);
-        results.Set(Measurement::Undershoot, 100 * (levels.Base - *lowest) / amplitude);
+        results.Set(Measurement::Overshoot, 100 * (highest - levels.Top) / amplitude);
+        results.Set(Measurement::Undershoot, 100 * (levels.Base - lowest) / amplitude);
     }
-    MeasureTimes(samples, scale, levels, results);
+    MeasureTimes(samples, scale, levels, all, results);
     return measured;
 }

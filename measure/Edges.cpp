@@ -1,5 +1,7 @@
 #include "measure/Edges.h"
 
+#include <cmath>
+
 namespace {
 
 // A falling edge is a rising edge of the negated signal.
@@ -16,25 +18,32 @@ double Crossing(std::span<const Sample> samples, std::size_t i, double level) {
 }  // namespace
 
 std::vector<Edge> FindEdges(std::span<const Sample> samples, double middle, double hysteresis) {
-    enum class Side { Unknown, Low, High } side = Side::Unknown;
-    const double low = middle - hysteresis / 2, high = middle + hysteresis / 2;
+    // Samples are whole numbers: below the low threshold means below its ceiling, above the high
+    // one above its floor.
+    const int low = int(std::ceil(middle - hysteresis / 2));
+    const int high = int(std::floor(middle + hysteresis / 2));
+    const std::size_t n = samples.size();
+    std::size_t i = 0;
+    while (i < n && samples[i] >= low && samples[i] <= high) ++i;
     std::vector<Edge> edges;
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-        const double s = samples[i];
-        const bool below = s<low, above = s> high;
-        if ((below && side == Side::High) || (above && side == Side::Low)) {
-            // The last crossing of the middle before this sample: the signal was beyond the far
-            // threshold earlier, so one lies between there and here.
-            const bool rising = above;
-            std::size_t before = i - 1;
-            const double crossed = rising ? middle : -middle;
-            while (Oriented(samples[before], rising) >= crossed) --before;
-            edges.push_back({Crossing(samples, before, middle), before, rising});
+    if (i == n) return edges;
+    bool above = samples[i] > high;
+    for (;;) {
+        // The next sample beyond the far threshold is an edge.
+        if (above) {
+            while (i < n && samples[i] >= low) ++i;
+        } else {
+            while (i < n && samples[i] <= high) ++i;
         }
-        if (below) side = Side::Low;
-        if (above) side = Side::High;
+        if (i == n) return edges;
+        above = !above;
+        // The last crossing of the middle before this sample: the signal was beyond the other
+        // threshold earlier, so one lies between there and here.
+        const double crossed = above ? middle : -middle;
+        std::size_t before = i - 1;
+        while (Oriented(samples[before], above) >= crossed) --before;
+        edges.push_back({Crossing(samples, before, middle), before, above});
     }
-    return edges;
 }
 
 std::optional<double> TransitionTime(std::span<const Sample> samples, const Edge& edge, double from,

@@ -17,6 +17,7 @@ constexpr double FlatShare = 0.4;
 
 struct Histogram {
     int Lowest = 0;
+    int Shift = 0;  // a bin is 2^Shift values wide
     int BinWidth = 1;
     std::vector<uint32_t> Counts;
 
@@ -27,10 +28,20 @@ Histogram MakeHistogram(std::span<const Sample> samples, int lowest, int highest
     Histogram histogram;
     histogram.Lowest = lowest;
     const int range = highest - lowest + 1;
-    histogram.BinWidth = (range + MaxBins - 1) / MaxBins;
-    histogram.Counts.assign(std::size_t(range / histogram.BinWidth + 1), 0);
-    for (const Sample s : samples)
-        ++histogram.Counts[std::size_t((s - lowest) / histogram.BinWidth)];
+    while ((range >> histogram.Shift) > MaxBins) ++histogram.Shift;
+    histogram.BinWidth = 1 << histogram.Shift;
+    const std::size_t bins = std::size_t(range >> histogram.Shift) + 1;
+    // Two tables, taken in turn, so that runs of one value do not wait on their own counts.
+    std::vector<uint32_t> even(bins, 0), odd(bins, 0);
+    const int shift = histogram.Shift;
+    std::size_t i = 0;
+    for (; i + 1 < samples.size(); i += 2) {
+        ++even[std::size_t((samples[i] - lowest) >> shift)];
+        ++odd[std::size_t((samples[i + 1] - lowest) >> shift)];
+    }
+    if (i < samples.size()) ++even[std::size_t((samples[i] - lowest) >> shift)];
+    for (std::size_t bin = 0; bin < bins; ++bin) even[bin] += odd[bin];
+    histogram.Counts = std::move(even);
     return histogram;
 }
 
