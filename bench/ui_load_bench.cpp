@@ -6,6 +6,9 @@
 // takes them. A probe thread posts a call to the UI thread every 2 ms; the latency is the time
 // from posting to running. Goal: under 20 ms at the 99th percentile.
 //
+// The same with the Measurements window open (measuring:1), measuring every picture: goal
+// unchanged.
+//
 // BM_CpuAt115200Baud: the device sends records at the byte rate of a 115200-baud line (11520
 // bytes/s). The program's CPU time (every thread of the process but the simulator's) over the
 // wall time. Goal: under 5 % of one core.
@@ -89,7 +92,8 @@ int64_t ProcessCpuNs() {
 // thread is noted so that its CPU time can be told apart from the program's.
 class StreamingWindow {
 public:
-    explicit StreamingWindow(ordelsim::SimulatorOptions options) : device_(std::move(options)) {
+    explicit StreamingWindow(ordelsim::SimulatorOptions options, bool measuring = false)
+        : device_(std::move(options)) {
         Application();
         const std::set<std::string> before = ThreadIds();
         if (!device_.Start()) throw std::runtime_error(device_.LastError());
@@ -117,6 +121,7 @@ public:
         window_->cbRecordLengthChange();
         while (device_.Stats().FramesReceived[0xE4] == pushed && Clock::now() < deadline)
             RunEventLoop(10ms);
+        if (measuring) window_->MeasurementClick();
         RunEventLoop(500ms);  // the stream settles
     }
 
@@ -149,11 +154,12 @@ double Percentile(std::vector<double> values, double fraction) {
     return values[index];
 }
 
+// state.range(1): with the Measurements window open.
 void BM_EventLoopLatencyUnderFlood(benchmark::State& state) {
     ordelsim::SimulatorOptions options;
     options.Device = ordelsim::DeviceKind::Model3;
     options.Fault = ordelsim::FaultMode::Flood;
-    StreamingWindow streaming(options);
+    StreamingWindow streaming(options, state.range(1) != 0);
 
     for (auto _ : state) {
         std::mutex mutex;
@@ -191,7 +197,9 @@ void BM_EventLoopLatencyUnderFlood(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_EventLoopLatencyUnderFlood)
-    ->Arg(10)
+    ->Args({10, 0})
+    ->Args({10, 1})
+    ->ArgNames({"seconds", "measuring"})
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
