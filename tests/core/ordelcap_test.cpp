@@ -202,6 +202,21 @@ struct ToolRun {
     std::string out;
 };
 
+// Ends the process with SIGTERM unless it has ended by itself within `bound`; it is left for
+// its parent to collect.
+void StopUnlessEnded(pid_t process, std::chrono::milliseconds bound) {
+    const auto giveUp = std::chrono::steady_clock::now() + bound;
+    siginfo_t info{};
+    while (waitid(P_PID, static_cast<id_t>(process), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+           info.si_pid == 0) {
+        if (std::chrono::steady_clock::now() >= giveUp) {
+            kill(process, SIGTERM);
+            return;
+        }
+        std::this_thread::sleep_for(20ms);
+    }
+}
+
 // Starts ordelcap; `whileRunning` is called with its process id and the path of its standard
 // error once it runs.
 ToolRun RunTool(const std::vector<std::string>& arguments,
@@ -535,7 +550,9 @@ TEST(CaptureTool, TheRecordedStreamReplays) {
     const std::string stream = folder.File("session.ors");
     {
         Device device(DeviceKind::Model3);
-        const ToolRun run = RunTool({"--port", device.Port(), "--records", "3", "--out",
+        // Records for a while, so that the replayed ones outlast any lateness of the tool
+        // taking them.
+        const ToolRun run = RunTool({"--port", device.Port(), "--duration", "2", "--out",
                                      folder.File("then.csv"), "--record-stream", stream});
         ASSERT_EQ(run.exitCode, 0) << run.err;
     }
@@ -556,10 +573,11 @@ TEST(CaptureTool, TheRecordedStreamReplays) {
     ordelsim::DeviceSimulator replay(options);
     ASSERT_TRUE(replay.Start()) << replay.LastError();
     const std::string again = folder.File("again.ors");
-    // A replay ends: the tool listens for a while rather than for a count of records, which
-    // depends on when it started taking them.
-    const ToolRun run = RunTool({"--port", replay.PortPath(), "--duration", "2", "--out",
-                                 folder.File("now.csv"), "--record-stream", again});
+    // A replay ends: a tool still waiting for records long after it would have ended is
+    // stopped.
+    const ToolRun run = RunTool({"--port", replay.PortPath(), "--records", "3", "--out",
+                                 folder.File("now.csv"), "--record-stream", again},
+                                [](pid_t tool, const std::string&) { StopUnlessEnded(tool, 30s); });
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.err.find("Device model: VS 320"), std::string::npos) << run.err;
     EXPECT_NE(ReopenedIdentically(folder.File("now.csv")), nullptr);
