@@ -596,6 +596,42 @@ TEST(CaptureTool, TheRecordedStreamReplays) {
               "ordelcap: could not write /nonexistent/s.ors: No such file or directory\n");
 }
 
+TEST(CaptureTool, WithoutARecordItSaysWhatItDidNotWrite) {
+    // A replayed model 3 that answers and then sends nothing.
+    TempFolder folder;
+    const std::string silent = folder.File("silent.ors");
+    const std::vector<uint8_t> header = StreamHeaderBytes("[Stream]\nDevice=O3\n");
+    WriteWholeFile(silent, std::string(header.begin(), header.end()));
+    ordelsim::SimulatorOptions options;
+    options.ReplayFile = silent;
+    ordelsim::DeviceSimulator replay(options);
+    ASSERT_TRUE(replay.Start()) << replay.LastError();
+
+    TempFolder outputs;
+    const std::string out = outputs.File("w.csv"), stream = outputs.File("s.ors");
+    struct Case {
+        std::vector<std::string> Files;
+        std::string Message;
+        std::vector<std::string> Written;
+    };
+    for (const Case& c : {
+             Case{{"--out", out}, "no record received: no file written", {}},
+             Case{{"--out", out, "--record-stream", stream},
+                  "no record received: " + out + " not written",
+                  {"s.ors"}},
+             Case{{"--record-stream", stream}, "no record received", {"s.ors"}},
+         }) {
+        SCOPED_TRACE(c.Message);
+        std::filesystem::remove(stream);
+        std::vector<std::string> arguments{"--port", replay.PortPath(), "--duration", "0.5"};
+        arguments.insert(arguments.end(), c.Files.begin(), c.Files.end());
+        const ToolRun run = RunTool(arguments);
+        EXPECT_EQ(run.exitCode, 1) << run.err;
+        EXPECT_NE(run.err.find("ordelcap: " + c.Message + "\n"), std::string::npos) << run.err;
+        EXPECT_EQ(outputs.Entries(), c.Written);
+    }
+}
+
 TEST(CaptureTool, ListedPortsCarryTheirDescriptions) {
     TempFolder top;
     const PortRoots roots{top.File("dev"), top.File("sys"), top.File("tmp")};

@@ -107,6 +107,16 @@ std::string Seconds(Clock::duration elapsed) {
     return text;
 }
 
+// What a capture without a record did not write: the files made of the record.
+std::string NoRecordMessage(const CaptureOptions& options, bool anyWritten) {
+    std::string unwritten;
+    for (const std::string* path : {&options.Out, &options.Export, &options.Png})
+        if (!path->empty()) unwritten += (unwritten.empty() ? "" : ", ") + *path;
+    if (!anyWritten) return "no record received: no file written";
+    if (unwritten.empty()) return "no record received";
+    return "no record received: " + unwritten + " not written";
+}
+
 }  // namespace
 
 void PrintPorts(std::ostream& out, const PortRoots& roots) {
@@ -245,16 +255,18 @@ int RunCapture(const CaptureOptions& options, std::ostream& out, std::ostream& e
                       (*ended ? std::string(", ") + ended : std::string()));
 
     const bool connectionLost = std::string_view(ended) == "connection lost";
-    if (records == 0) {
-        console.Print("no record received: no file written");
-        return ExitNoDevice;
-    }
     bool written = true;
     const auto wrote = [&](bool success, const std::string& path) {
         if (!success) console.Print("could not write " + path);
         written = written && success;
     };
     if (!options.RecordStream.empty()) wrote(streamRecorded, options.RecordStream);
+    if (records == 0) {
+        const bool anyWritten = (!options.RecordStream.empty() && streamRecorded) ||
+                                (!options.Log.empty() && measureLog.Active());
+        console.Print(NoRecordMessage(options, anyWritten));
+        return ExitNoDevice;
+    }
     // The measurements asked for are the ones the picture and the export show.
     std::optional<ScopeMeasurements> measured;
     if (!options.Measure.empty()) {
