@@ -1,41 +1,43 @@
 #!/usr/bin/env bash
-# Builds ordelLab and runs every test: the normal build (warnings as errors), the installed
-# program and its Debian package, the core under
+# Builds ordelLab and runs every test with the presets of CMakePresets.json: the release build
+# (warnings as errors), the installed program and its Debian package, the core under
 # ASan + UBSan and under ThreadSanitizer, and a short bounded run of every fuzz target.
+#   ./test.sh           everything (what CI runs)
+#   ./test.sh --quick   the release build and its tests only
 set -euo pipefail
 cd "$(dirname "$0")"
+
+quick=false
+case "${1:-}" in
+  "") ;;
+  --quick) quick=true ;;
+  *) echo "usage: $0 [--quick]" >&2; exit 2 ;;
+esac
+
 ./scripts/install-deps.sh
 
 jobs=$(nproc)
 fuzz_seconds=${ORDEL_FUZZ_SECONDS:-15}
 
-configure() {  # dir, extra cmake arguments...
-  local dir=$1; shift
-  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORDEL_WERROR=ON "$@" >/dev/null
+run_preset() {  # preset, extra cmake arguments...
+  local preset=$1; shift
+  cmake --preset "$preset" "$@" >/dev/null
+  cmake --build --preset "$preset"
+  ctest --preset "$preset" -j "$jobs"
 }
 
-echo "== normal build"
-configure build/release
-cmake --build build/release
-ctest --test-dir build/release --output-on-failure -j "$jobs"
+echo "== release build"
+run_preset release
+$quick && exit 0
 
 echo "== install into a temporary prefix and the Debian package"
 ./scripts/check-install.sh build/release
 
 echo "== core under ASan + UBSan"
-configure build/asan -DORDEL_SANITIZE=address -DORDEL_BUILD_UI=OFF -DORDEL_BUILD_BENCH=OFF
-cmake --build build/asan
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build/asan --output-on-failure -j "$jobs"
+run_preset asan
 
 echo "== core under ThreadSanitizer"
-configure build/tsan -DORDEL_SANITIZE=thread -DORDEL_BUILD_UI=OFF -DORDEL_BUILD_BENCH=OFF
-cmake --build build/tsan
-TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
-  ctest --test-dir build/tsan --output-on-failure -j "$jobs"
+run_preset tsan
 
 echo "== fuzz targets, ${fuzz_seconds} s each (clang, ASan + UBSan)"
-CXX=clang++ configure build/fuzz -DORDEL_SANITIZE=address -DORDEL_FUZZ=ON \
-  -DORDEL_BUILD_UI=OFF -DORDEL_BUILD_BENCH=OFF -DORDEL_FUZZ_SECONDS="$fuzz_seconds"
-cmake --build build/fuzz
-ctest --test-dir build/fuzz --output-on-failure -L fuzz
+run_preset fuzz -DORDEL_FUZZ_SECONDS="$fuzz_seconds"

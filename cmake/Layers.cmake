@@ -17,7 +17,7 @@ function(ordel_layer name)
   # Every object of the layer linked into one program with only the layers below it: a call
   # into a layer above is an undefined symbol here.
   set(check ${PROJECT_BINARY_DIR}/layers/${name}_link_check.cpp)
-  file(WRITE ${check} "int main() { return 0; }\n")
+  file(CONFIGURE OUTPUT ${check} CONTENT "int main() { return 0; }\n")
   add_executable(ordel_${name}_link_check ${check})
   target_link_libraries(ordel_${name}_link_check PRIVATE
     "$<LINK_LIBRARY:WHOLE_ARCHIVE,ordel_${name}>")
