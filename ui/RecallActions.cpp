@@ -2,7 +2,9 @@
 
 #include "ui/RecallActions.h"
 
+#include <QAbstractItemView>
 #include <QAction>
+#include <QCompleter>
 #include <QFile>
 #include <QFileDialog>
 #include <QPushButton>
@@ -22,6 +24,12 @@ std::string PathToCore(const QString& path) {
 
 QString PathFromCore(const std::string& path) {
     return QFile::decodeName(QByteArray::fromStdString(path));
+}
+
+// Enter in a dialog's file name closes the dialog but not the completion list showing under it,
+// a window of its own that would stay on screen holding the keyboard.
+void CloseCompletionLists(const QFileDialog& dialog) {
+    for (QCompleter* completer : dialog.findChildren<QCompleter*>()) completer->popup()->hide();
 }
 
 }  // namespace
@@ -89,7 +97,10 @@ RecallActions& TOrdelscope::RecallState() {
 
 QString TOrdelscope::ChosenFile(QFileDialog& dialog) {
     if (ChooseFile) return ChooseFile(dialog);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    CloseCompletionLists(dialog);
+    activateWindow();  // the keyboard is the main window's again at once
+    if (!accepted || dialog.selectedFiles().isEmpty()) return {};
     return dialog.selectedFiles().first();
 }
 
