@@ -78,6 +78,13 @@ bool TMeasurementsWindow::Shown(Measurement kind) const {
     return settings_.Shown[static_cast<std::size_t>(kind)];
 }
 
+std::vector<Measurement> TMeasurementsWindow::ShownKinds() const {
+    std::vector<Measurement> kinds;
+    for (const MeasurementInfo& info : Measurements)
+        if (Shown(info.Kind)) kinds.push_back(info.Kind);
+    return kinds;
+}
+
 void TMeasurementsWindow::SaveSettings() {
     settings_.Position = MeasureWindowSettings::Point{x(), y()};
     SaveMeasureWindowSettings(mainWindow_.SettingsFile, settings_);
@@ -166,12 +173,9 @@ QFileDialog& TMeasurementsWindow::LogDialog() {
 void TMeasurementsWindow::btnLogToFileClick() {
     const QString path = mainWindow_.ChosenFile(LogDialog());
     if (path.isEmpty()) return;
-    std::vector<Measurement> columns;
-    for (const MeasurementInfo& info : Measurements)
-        if (Shown(info.Kind)) columns.push_back(info.Kind);
     loggedRecords_ = 0;
     logPath_ = path;
-    if (!log_.Start(path.toStdString(), columns, MeasureLog::Clock::now()))
+    if (!log_.Start(path.toStdString(), ShownKinds(), MeasureLog::Clock::now()))
         mainWindow_.ShowMessage("Unable to write to " + path);
     ShowLogState();
 }

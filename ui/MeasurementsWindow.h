@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "measure/MeasureLog.h"
 #include "measure/MeasureStatistics.h"
@@ -34,6 +35,8 @@ public:
     const MeasureStatistics& Statistics() const { return statistics_; }
     // The picture last measured.
     const MeasuredPicture& Last() const { return last_; }
+    // The measurements ticked to be shown, in the table's order.
+    std::vector<Measurement> ShownKinds() const;
     bool Logging() const { return log_.Active(); }
 
     // Columns of Table: the show box with the name, then per channel the value and its

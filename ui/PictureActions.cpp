@@ -16,6 +16,8 @@
 #include "display/Raster.h"
 #include "files/ShownScopeFile.h"
 #include "files/SpreadsheetExport.h"
+#include "measure/MeasureCaption.h"
+#include "ui/MeasurementsWindow.h"
 #include "ui/OrdelscopeMain.h"
 #include "ui/WidgetKit.h"
 
@@ -85,7 +87,9 @@ PictureStyle PictureActions::Style() const {
 }
 
 std::vector<std::string> PictureActions::MeasurementCaptionLines() const {
-    return {};
+    const TMeasurementsWindow* measurements = window_.MeasurementsWindow;
+    if (measurements == nullptr || !measurements->isVisible()) return {};
+    return ::MeasurementCaptionLines(measurements->ShownKinds(), measurements->Last().Values);
 }
 
 QImage PictureActions::CurrentPicture() const {

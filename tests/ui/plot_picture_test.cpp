@@ -1,6 +1,7 @@
 // Plot pictures and the spreadsheet export from the File menu: the saved PNG is the plot raster
 // scaled pixel for pixel with the caption strip below and the caption in its text chunks; quick
-// save names; JPEG and PDF by the extension; printer colours; the clipboard; Export CSV...
+// save names; JPEG and PDF by the extension; printer colours; the clipboard; Export CSV...; the
+// measurements the Measurements window shows, in both, while it is open.
 
 #include <QAction>
 #include <QClipboard>
@@ -10,14 +11,19 @@
 #include <QImage>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QTableWidget>
 #include <QtTest>
+#include <algorithm>
+#include <utility>
 
 #include "app/PictureCaption.h"
 #include "display/PrinterColours.h"
 #include "display/Raster.h"
 #include "display/Renderer.h"
+#include "measure/MeasureCaption.h"
 #include "model/Oscilloscope.h"
 #include "support/StartedWindow.h"
+#include "ui/MeasurementsWindow.h"
 #include "ui/PictureActions.h"
 
 namespace {
@@ -214,6 +220,56 @@ private slots:
         QCOMPARE(lines[3], QString("time_s,CH1_V,CH2_V"));
         QCOMPARE(lines.size(), 4 + int(started->Shown().RecLen) + 1);
         QVERIFY(started->Memo1->toPlainText().endsWith(QString::fromStdString(path) + " saved"));
+    }
+    void captionListsTheShownMeasurementsWhileTheirWindowIsOpen() {
+        StartedWindow started;
+        PictureActions& pictures = Pictures(started);
+        started->Shown().ChnCfg = 1;  // channel 2 off
+        started->Redraw();
+        const std::string png = started.folder.File("plot.png");
+        const std::string csv = started.folder.File("record.csv");
+        started->ChooseFile = [&](QFileDialog&) { return QString::fromStdString(csv); };
+        // The caption lines after the first (which holds the time) from the PNG's Description,
+        // and the same from the export's comment lines.
+        const auto captions = [&] {
+            QCoreApplication::processEvents();
+            if (!pictures.SavePictureTo(QString::fromStdString(png))) qFatal("picture not saved");
+            pictures.FileExportCSV->trigger();
+            QStringList comments;
+            for (const QString& line : QString::fromStdString(ReadWholeFile(csv)).split('\n'))
+                if (line.startsWith("# ")) comments << line.mid(2);
+            const QString description =
+                QImage(QString::fromStdString(png), "png").text("Description");
+            return std::pair(description.split('\n').mid(1), comments.mid(1));
+        };
+        const auto [settingsInPicture, settingsInExport] = captions();
+        QCOMPARE(settingsInExport, settingsInPicture);
+
+        started->MeasurementClick();
+        TMeasurementsWindow& measurements = *started->MeasurementsWindow;
+        const std::vector<Measurement> ticked{Measurement::PeakToPeak, Measurement::Frequency};
+        for (const MeasurementInfo& info : Measurements)
+            if (std::find(ticked.begin(), ticked.end(), info.Kind) == ticked.end())
+                measurements.Table->item(int(info.Kind), TMeasurementsWindow::NameColumn)
+                    ->setCheckState(Qt::Unchecked);
+        QCOMPARE(measurements.ShownKinds(), ticked);
+        QTRY_VERIFY(measurements.Last().Values.Channels[0].has_value());
+        QVERIFY(!measurements.Last().Values.Channels[1].has_value());
+
+        const std::vector<std::string> lines =
+            ::MeasurementCaptionLines(ticked, measurements.Last().Values);
+        QCOMPARE(lines.size(), size_t(1));
+        const QString line = QString::fromStdString(lines[0]);
+        QVERIFY2(line.startsWith("CH1 Vpp ") && line.contains(" | Frequency "), qPrintable(line));
+        const auto [pictureShown, exportShown] = captions();
+        QCOMPARE(pictureShown, QStringList(settingsInPicture) << line);
+        QCOMPARE(exportShown, QStringList(settingsInExport) << line);
+
+        measurements.close();
+        const auto [pictureClosed, exportClosed] = captions();
+        QCOMPARE(pictureClosed, settingsInPicture);
+        QCOMPARE(exportClosed, settingsInExport);
+        QCOMPARE(started.messages, QStringList());
     }
 };
 
