@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -107,6 +108,15 @@ public:
     std::unique_ptr<Tserial_event> engine;
 };
 
+// Whether `done` holds within Patience, looked at every 10 ms.
+bool Eventually(const std::function<bool()>& done) {
+    for (auto end = std::chrono::steady_clock::now() + Patience; !done();) {
+        if (std::chrono::steady_clock::now() >= end) return false;
+        std::this_thread::sleep_for(10ms);
+    }
+    return true;
+}
+
 std::unique_ptr<ordelsim::DeviceSimulator> StartDevice(ordelsim::SimulatorOptions options) {
     auto device = std::make_unique<ordelsim::DeviceSimulator>(std::move(options));
     EXPECT_TRUE(device->Start()) << device->LastError();
@@ -125,6 +135,7 @@ TEST(StreamReplay, TheProgramSeesWhatItSawWhenTheFileWasMade) {
     std::vector<Sample> shownThen;
     std::vector<std::string> linesThen;
     std::string settingsThen;
+    std::string deviceSettings;  // the program's once the device had sent its own
     {
         auto device = StartDevice(options);
         Session session(port);
@@ -133,6 +144,7 @@ TEST(StreamReplay, TheProgramSeesWhatItSawWhenTheFileWasMade) {
         session.Run();
         ASSERT_TRUE(
             device->WaitFor([](const SimulatorStats& s) { return s.RecordsSent >= 4; }, Patience));
+        deviceSettings = session.Settings();
         session.ChangeVsen(1, 6);
         ASSERT_TRUE(
             device->WaitFor([](const SimulatorStats& s) { return s.RecordsSent >= 8; }, Patience));
@@ -151,13 +163,14 @@ TEST(StreamReplay, TheProgramSeesWhatItSawWhenTheFileWasMade) {
     session.Record(replayed);
     ASSERT_TRUE(session.Connect());
     session.Run();
+    // The change follows the device's own settings, as it did then.
+    ASSERT_TRUE(Eventually([&] { return session.Settings() == deviceSettings; }))
+        << session.Settings();
     session.ChangeVsen(1, 6);
     ASSERT_TRUE(
         replay->WaitFor([](const SimulatorStats& s) { return s.ReplaysFinished == 1; }, Patience));
     // The record shown last then is shown now once the last bytes have been taken.
-    for (auto end = std::chrono::steady_clock::now() + Patience;
-         session.ShownRecord() != shownThen && std::chrono::steady_clock::now() < end;)
-        std::this_thread::sleep_for(10ms);
+    Eventually([&] { return session.ShownRecord() == shownThen; });
     session.Disconnect();
     EXPECT_TRUE(session.link.Recorder.Stop());
 
