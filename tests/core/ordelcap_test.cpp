@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -562,11 +563,13 @@ TEST(CaptureTool, TheRecordedStreamReplays) {
               std::string::npos)
         << file.Text;
     EXPECT_NE(file.Text.find("Device=none\n"), std::string::npos) << file.Text;
-    // The tool's last word to the device is the disconnect command.
-    ASSERT_FALSE(file.Records.empty());
-    EXPECT_EQ(file.Records.back().Direction, StreamDirection::Sent);
-    EXPECT_EQ(file.Records.back().Bytes,
-              (std::vector<uint8_t>{0x00, 0xFE, 0xE9, 0x04, 0x00, 0xFF}));
+    // The tool's last word to the device is the disconnect command; the rest of a record on
+    // its way may still come in after it.
+    const auto lastSent =
+        std::find_if(file.Records.rbegin(), file.Records.rend(),
+                     [](const StreamRecord& r) { return r.Direction == StreamDirection::Sent; });
+    ASSERT_NE(lastSent, file.Records.rend());
+    EXPECT_EQ(lastSent->Bytes, (std::vector<uint8_t>{0x00, 0xFE, 0xE9, 0x04, 0x00, 0xFF}));
 
     ordelsim::SimulatorOptions options;
     options.ReplayFile = stream;
