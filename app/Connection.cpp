@@ -17,8 +17,8 @@ namespace {
 bool Identify(Program& program, SerialLink& link, const LogLine& log, const std::string& waiting,
               std::chrono::milliseconds detectWait) {
     program.DetectEvent.Reset();
+    log(waiting);  // before the request: the answer's lines may come at once
     SendCommand(link, IdentifyRequestId);
-    log(waiting);
     return program.DetectEvent.Wait(detectWait);
 }
 
