@@ -37,7 +37,7 @@ constexpr ValueRange TwoCodes{0, 1};
 
 struct CheckedHeaderValue {
     const char* Key;
-    int16_t Oscilloscope::*Field;
+    Relaxed<int16_t> Oscilloscope::*Field;
     ValueRange Range;
 };
 constexpr CheckedHeaderValue CheckedHeaderValues[] = {
@@ -51,8 +51,8 @@ constexpr CheckedHeaderValue CheckedHeaderValues[] = {
 // Lines 5 to 11: one value per channel. Line 9 holds the volts per division in microvolts, which
 // is written for other readers and never read back.
 struct ChannelLine {
-    int16_t ChannelState::*Field;  // null for line 9
-    const char* Key;               // set for the values that index a table
+    Relaxed<int16_t> ChannelState::*Field;  // null for line 9
+    const char* Key;                        // set for the values that index a table
     ValueRange Range;
 };
 constexpr ChannelLine ChannelLines[] = {

@@ -28,12 +28,13 @@ int16_t KeepInTable(int16_t index, std::size_t rows) {
 }
 
 // A per-channel field, or -1 for a channel number other than 1 or 2.
-int16_t ReadChannel(const ChannelState* channel, int16_t ChannelState::*field) {
-    return channel ? channel->*field : -1;
+int16_t ReadChannel(const ChannelState* channel, Relaxed<int16_t> ChannelState::*field) {
+    return channel ? (channel->*field).load() : -1;
 }
 
 // Stores a clamped value in a channel and returns it; a bad channel number stores nothing.
-int16_t StoreInChannel(ChannelState* channel, int16_t ChannelState::*field, int16_t value) {
+int16_t StoreInChannel(ChannelState* channel, Relaxed<int16_t> ChannelState::*field,
+                       int16_t value) {
     return channel ? channel->*field = value : -1;
 }
 
@@ -89,12 +90,12 @@ bool Oscilloscope::AllocateBuffers(uint32_t room, bool withBufB) {
             return false;
         }
     }
-    RecLen = std::min(RecLen, room);
+    RecLen = std::min(RecLen.load(), room);
     return true;
 }
 
 uint32_t Oscilloscope::UsableRecLen() const {
-    return std::min({RecLen, Ch[0].BufRoom, Ch[1].BufRoom});
+    return std::min({RecLen.load(), Ch[0].BufRoom, Ch[1].BufRoom});
 }
 
 void Oscilloscope::ResetLimits() {

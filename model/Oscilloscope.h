@@ -3,12 +3,17 @@
 // the run state and the sample buffers. The live scope is fed by the device; each recall holds
 // one built from a waveform file.
 //
-// The record has no lock and no atomic field: settings are plain stores from whichever thread
-// sets them. A whole buffer pair is written or read (CaptureSnapshot and Rescale included) under
-// Program::DisplayMutex whenever another thread may touch it.
+// The UI thread, the I/O thread and the display thread all read and set the scalar fields, so
+// each is a Relaxed value: a store from any thread, at any time, is safe, and a reader sees the
+// old or the new value whole. Nothing orders one field against another; whoever needs several
+// of them to agree (a render, a frame that sets many) holds Program::DisplayMutex. A whole buffer
+// pair is written or read (CaptureSnapshot and Rescale included), BufToggle flipped and RunState
+// changed with the record it concerns under that lock whenever another thread may touch them.
 
 #include <cstdint>
 #include <string>
+
+#include "core/Relaxed.h"
 
 class WindowPort;
 
@@ -34,13 +39,13 @@ constexpr uint32_t LiveBufferCapacity = 25000;  // samples per buffer of the liv
 constexpr int PlotWidthSamples = 661;           // samples shown across the plot
 
 struct ChannelState {
-    int16_t Vsen = 0;
-    int16_t VsenCopy = 0;  // Vsen in force when the record in DispBuf was captured
-    int16_t Cpl = 0;       // 0 DC, 1 AC, 2 GND
-    int16_t Vpos = 0;      // pixels, positive moves the trace up
-    int16_t VposOfs = 0;
-    int16_t Average = 384;  // mean of the samples last drawn
-    int16_t Ref = 384;      // sample value of 0 V
+    Relaxed<int16_t> Vsen = 0;
+    Relaxed<int16_t> VsenCopy = 0;  // Vsen in force when the record in DispBuf was captured
+    Relaxed<int16_t> Cpl = 0;       // 0 DC, 1 AC, 2 GND
+    Relaxed<int16_t> Vpos = 0;      // pixels, positive moves the trace up
+    Relaxed<int16_t> VposOfs = 0;
+    Relaxed<int16_t> Average = 384;  // mean of the samples last drawn
+    Relaxed<int16_t> Ref = 384;      // sample value of 0 V
     Sample* BufA = nullptr;
     Sample* BufB = nullptr;
     Sample* DispBuf = nullptr;
@@ -56,8 +61,8 @@ public:
 
     // Gives each channel BufA, DispBuf and (when withBufB) BufB of `room` samples, zeroed,
     // replacing any buffers already set, and records the room in BufRoom. RecLen is then cut to
-    // the room. False (and no buffers) when memory runs out. Buffers are set only through here:
-    // the record frees them.
+    // the room. False (and no buffers) when memory runs out. Whoever sets buffers otherwise (the
+    // start-up of the live scope) gives them BufRoom samples each; the record frees them all.
     bool AllocateBuffers(uint32_t room, bool withBufB);
     // RecLen, cut to the room of the buffers (0 while no buffers are set): the number of samples
     // any reader may take from a buffer.
@@ -114,51 +119,51 @@ public:
 
     ChannelState Ch[2];
 
-    int16_t ChnNum = 2;
-    uint32_t RecLen = 0;
-    uint16_t ChnCfg = 3;
-    uint32_t SampleRate = 1000000;
-    int16_t Resolution = 8;
-    int16_t Timebase = 27;
-    int16_t TBcopy = 27;
-    uint16_t HPos = 0;
-    int16_t TrigMode = 1;
-    int16_t TrigSlope = 0;
-    int16_t TrigLvl = 45;
-    int16_t TrigSrc = 0;
-    int16_t TrigPos = 50;
-    int16_t TrigSen = 2;
-    int16_t BufToggle = 0;
-    int16_t RunState = Disconnected;
-    uint16_t Flags = 0;
-    int16_t CursorT1 = 0;
-    int16_t CursorT2 = 0;
-    int16_t Ch1Vcursor1 = -50;
-    int16_t Ch1Vcursor2 = 50;
-    int16_t Ch2Vcursor1 = -50;
-    int16_t Ch2Vcursor2 = 50;
+    Relaxed<int16_t> ChnNum = 2;
+    Relaxed<uint32_t> RecLen = 0;
+    Relaxed<uint16_t> ChnCfg = 3;
+    Relaxed<uint32_t> SampleRate = 1000000;
+    Relaxed<int16_t> Resolution = 8;
+    Relaxed<int16_t> Timebase = 27;
+    Relaxed<int16_t> TBcopy = 27;
+    Relaxed<uint16_t> HPos = 0;
+    Relaxed<int16_t> TrigMode = 1;
+    Relaxed<int16_t> TrigSlope = 0;
+    Relaxed<int16_t> TrigLvl = 45;
+    Relaxed<int16_t> TrigSrc = 0;
+    Relaxed<int16_t> TrigPos = 50;
+    Relaxed<int16_t> TrigSen = 2;
+    Relaxed<int16_t> BufToggle = 0;
+    Relaxed<int16_t> RunState = Disconnected;
+    Relaxed<uint16_t> Flags = 0;
+    Relaxed<int16_t> CursorT1 = 0;
+    Relaxed<int16_t> CursorT2 = 0;
+    Relaxed<int16_t> Ch1Vcursor1 = -50;
+    Relaxed<int16_t> Ch1Vcursor2 = 50;
+    Relaxed<int16_t> Ch2Vcursor1 = -50;
+    Relaxed<int16_t> Ch2Vcursor2 = 50;
     std::string Title;
-    int16_t RecallIndex = 0;
-    int16_t DeviceModel = 0;
-    uint8_t Ch1VsenEnabled = 1;
-    uint8_t Ch1CplEnabled = 1;
-    uint8_t Ch2VsenEnabled = 1;
-    uint8_t Ch2CplEnabled = 1;
-    uint8_t TrigSrcEnabled = 1;
+    Relaxed<int16_t> RecallIndex = 0;
+    Relaxed<int16_t> DeviceModel = 0;
+    Relaxed<uint8_t> Ch1VsenEnabled = 1;
+    Relaxed<uint8_t> Ch1CplEnabled = 1;
+    Relaxed<uint8_t> Ch2VsenEnabled = 1;
+    Relaxed<uint8_t> Ch2CplEnabled = 1;
+    Relaxed<uint8_t> TrigSrcEnabled = 1;
 
-    int16_t VsenMax = 13, VsenMin = 5;
-    int16_t VposOfsMax = 256, VposOfsMin = -256;
-    int16_t CplMax = 2, CplMin = 0;
-    int16_t VposMax = 256, VposMin = -256;
-    int16_t TimebaseMax = 32, TimebaseMin = 3;
-    int16_t TrigModeMax = 2, TrigModeMin = 0;
-    int16_t TrigSlopeMax = 1, TrigSlopeMin = 0;
-    int16_t TrigSrcMax = 1, TrigSrcMin = 0;
-    int16_t TrigLvlMax = 384, TrigLvlMin = -384;
-    int16_t TrigPosMax = 100, TrigPosMin = 0;
-    int16_t TrigSenMax = 40, TrigSenMin = 2;
-    int16_t RefMax = 765, RefMin = 0;
-    uint32_t RecLenMax = 24000, RecLenMin = 720;
+    Relaxed<int16_t> VsenMax = 13, VsenMin = 5;
+    Relaxed<int16_t> VposOfsMax = 256, VposOfsMin = -256;
+    Relaxed<int16_t> CplMax = 2, CplMin = 0;
+    Relaxed<int16_t> VposMax = 256, VposMin = -256;
+    Relaxed<int16_t> TimebaseMax = 32, TimebaseMin = 3;
+    Relaxed<int16_t> TrigModeMax = 2, TrigModeMin = 0;
+    Relaxed<int16_t> TrigSlopeMax = 1, TrigSlopeMin = 0;
+    Relaxed<int16_t> TrigSrcMax = 1, TrigSrcMin = 0;
+    Relaxed<int16_t> TrigLvlMax = 384, TrigLvlMin = -384;
+    Relaxed<int16_t> TrigPosMax = 100, TrigPosMin = 0;
+    Relaxed<int16_t> TrigSenMax = 40, TrigSenMin = 2;
+    Relaxed<int16_t> RefMax = 765, RefMin = 0;
+    Relaxed<uint32_t> RecLenMax = 24000, RecLenMin = 720;
 
     std::string ModelName = "N/A";
     std::string MakerName = "Ordel Tech Ltd.";

@@ -151,8 +151,8 @@ TEST_F(OscilloscopeTest, SettersClampToTheDefaultLimitsWithSignedComparisons) {
 TEST_F(OscilloscopeTest, InvertedLimitPairEndsAtTheTestMadeLast) {
     struct Inversion {
         std::string setting;
-        int16_t* min;
-        int16_t* max;
+        Relaxed<int16_t>* min;
+        Relaxed<int16_t>* max;
         int16_t expected;
     };
     auto& s = scope;
@@ -355,7 +355,7 @@ TEST_F(OscilloscopeTest, ResetLimitsRestoresLimitsAndCapabilitiesButNotSettings)
     EXPECT_EQ(scope.TimebaseMin, 3);
     EXPECT_EQ(scope.RecLenMax, 24000u);
     EXPECT_EQ(scope.TrigLvlMin, -384);
-    const int16_t Oscilloscope::*pairs[] = {
+    const Relaxed<int16_t> Oscilloscope::*pairs[] = {
         &Oscilloscope::VsenMax,      &Oscilloscope::VsenMin,      &Oscilloscope::VposOfsMax,
         &Oscilloscope::VposOfsMin,   &Oscilloscope::CplMax,       &Oscilloscope::CplMin,
         &Oscilloscope::VposMax,      &Oscilloscope::VposMin,      &Oscilloscope::TimebaseMax,

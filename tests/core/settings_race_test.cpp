@@ -27,8 +27,8 @@ constexpr auto Patience = std::chrono::seconds(60);
 // Vsen 7 and 8, DC and AC, NORMAL trigger, rising, level `trigLvl` readings, source 1, position
 // 40, record 250 readings, references 128 readings.
 std::vector<uint8_t> DeviceSettings(uint8_t trigLvl) {
-    std::vector<uint8_t> frame =
-        HexBytes("E5 1B 00 19 64 00 07 00 00 00 08 01 00 00 02 01 00 00 01 28 00 FA 00 00 00 80 80");
+    std::vector<uint8_t> frame = HexBytes(
+        "E5 1B 00 19 64 00 07 00 00 00 08 01 00 00 02 01 00 00 01 28 00 FA 00 00 00 80 80");
     frame[16] = trigLvl;
     return frame;
 }

@@ -95,24 +95,24 @@ private slots:
         struct Case {
             const char* Name;
             std::function<MouseImage*(TOrdelscope&)> Label;
-            std::function<int16_t&(Oscilloscope&)> Field;
+            std::function<Relaxed<int16_t>&(Oscilloscope&)> Field;
             int16_t Before;
             Qt::MouseButton Button;
             int16_t After;
             Frames Expected;
         };
         const auto ch1Sen = [](TOrdelscope& w) { return w.lbCh1Sen; };
-        const auto ch1Vsen = [](Oscilloscope& s) -> int16_t& { return s.Ch[0].Vsen; };
-        const auto timebase = [](Oscilloscope& s) -> int16_t& { return s.Timebase; };
-        const auto trigSrc = [](Oscilloscope& s) -> int16_t& { return s.TrigSrc; };
+        const auto ch1Vsen = [](Oscilloscope& s) -> Relaxed<int16_t>& { return s.Ch[0].Vsen; };
+        const auto timebase = [](Oscilloscope& s) -> Relaxed<int16_t>& { return s.Timebase; };
+        const auto trigSrc = [](Oscilloscope& s) -> Relaxed<int16_t>& { return s.TrigSrc; };
         const Case cases[] = {
             {"Ch1 up", ch1Sen, ch1Vsen, 9, Qt::LeftButton, 10, SettingsCommand},
             {"Ch1 down", ch1Sen, ch1Vsen, 9, Qt::RightButton, 8, SettingsCommand},
             {"Ch1 middle", ch1Sen, ch1Vsen, 9, Qt::MiddleButton, 9, SettingsCommand},
             {"Ch1 at 10mV", ch1Sen, ch1Vsen, 13, Qt::LeftButton, 13, SettingsCommand},
             {"Ch2 down", [](TOrdelscope& w) { return w.lbCh2Sen; },
-             [](Oscilloscope& s) -> int16_t& { return s.Ch[1].Vsen; }, 6, Qt::RightButton, 5,
-             SettingsCommand},
+             [](Oscilloscope& s) -> Relaxed<int16_t>& { return s.Ch[1].Vsen; }, 6, Qt::RightButton,
+             5, SettingsCommand},
             // The refresh selects the new radio button, whose handler sends once more.
             {"timebase up",
              [](TOrdelscope& w) { return w.lbTimebase; },
@@ -124,7 +124,7 @@ private slots:
             {"timebase at 10min", [](TOrdelscope& w) { return w.lbTimebase; }, timebase, 3,
              Qt::RightButton, 3, Model4Settings},
             {"trigger mode up", [](TOrdelscope& w) { return w.lbTrigModeCurr; },
-             [](Oscilloscope& s) -> int16_t& { return s.TrigMode; }, 1, Qt::LeftButton, 2,
+             [](Oscilloscope& s) -> Relaxed<int16_t>& { return s.TrigMode; }, 1, Qt::LeftButton, 2,
              Model4Settings},
             {"source up", [](TOrdelscope& w) { return w.lbTrigSrcCurr; }, trigSrc, 0,
              Qt::LeftButton, 1, SettingsCommand},
