@@ -426,6 +426,25 @@ TEST(CaptureTool, SilentDeviceEndsWithCodeOneAfterTheRetry) {
     EXPECT_EQ(folder.Entries(), std::vector<std::string>{});
 }
 
+TEST(CaptureTool, SilentDeviceStillLeavesTheRecordedStream) {
+    Device device(DeviceKind::Model3, ordelsim::FaultMode::Silent);
+    TempFolder folder;
+    const std::string stream = folder.File("silent.ors");
+    const ToolRun run = RunTool({"--port", device.Port(), "--record-stream", stream});
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_NE(run.err.find("ordelcap: no device answered on " + device.Port() + ": " + stream +
+                           " written\n"),
+              std::string::npos)
+        << run.err;
+    StreamFile file;
+    ASSERT_TRUE(LoadStreamFile(stream, file));
+    EXPECT_NE(file.Text.find("Program=ordelcap "), std::string::npos) << file.Text;
+    // The first request and the one of the retry.
+    EXPECT_EQ(CountFrames(StreamBytes(stream, StreamDirection::Sent), FrameIds::IdentifyRequest),
+              2);
+    EXPECT_EQ(StreamBytes(stream, StreamDirection::Received), std::vector<uint8_t>{});
+}
+
 TEST(CaptureTool, SigtermMidCaptureLeavesCompleteFilesAndLetsTheDeviceGo) {
     Device device(DeviceKind::Model3);
     TempFolder folder;

@@ -166,18 +166,28 @@ int RunCapture(const CaptureOptions& options, std::ostream& out, std::ostream& e
         console.Print("could not write " + problem);
         return ExitFileFailed;
     }
+    // Closes the stream file, if one is recorded, and names it when not every byte reached it.
+    // False only for such a file.
+    const auto finishStreamRecording = [&] {
+        const bool recorded = link.Recorder.Stop();
+        if (!recorded) console.Print("could not write " + options.RecordStream);
+        return recorded;
+    };
+    // A capture that ends before it began still leaves the stream recorded so far.
+    const auto endWithoutDevice = [&](const std::string& why) {
+        const bool recorded = finishStreamRecording() && !options.RecordStream.empty();
+        console.Print(why + (recorded ? ": " + options.RecordStream + " written" : ""));
+        return ExitNoDevice;
+    };
     std::unique_ptr<Tserial_event> engine;
     const auto log = [&console](const std::string& line) { console.AddLine(line); };
-    if (ConnectDevice(program, link, engine, makeEngine, log) != ConnectResult::Detected) {
-        console.Print("no device answered on " + options.Port);
-        return ExitNoDevice;
-    }
+    if (ConnectDevice(program, link, engine, makeEngine, log) != ConnectResult::Detected)
+        return endWithoutDevice("no device answered on " + options.Port);
     if (program.DeviceType.load() == 'G') {
         finishing.store(true);
         SendDisconnectCommand(link);
         engine->Close();
-        console.Print(options.Port + " is a waveform generator, which records nothing");
-        return ExitNoDevice;
+        return endWithoutDevice(options.Port + " is a waveform generator, which records nothing");
     }
 
     // A device may follow its identification with its own settings (model 3) or its
@@ -249,18 +259,17 @@ int RunCapture(const CaptureOptions& options, std::ostream& out, std::ostream& e
     if (engine->IsOpen()) SendDisconnectCommand(link);
     engine->Close();
     program.Connected.store(false);
-    const bool streamRecorded = link.Recorder.Stop();
     if (!options.Quiet)
         console.Print(std::to_string(records) + " records in " + Seconds(Clock::now() - start) +
                       (*ended ? std::string(", ") + ended : std::string()));
 
     const bool connectionLost = std::string_view(ended) == "connection lost";
-    bool written = true;
+    const bool streamRecorded = finishStreamRecording();
+    bool written = streamRecorded;
     const auto wrote = [&](bool success, const std::string& path) {
         if (!success) console.Print("could not write " + path);
         written = written && success;
     };
-    if (!options.RecordStream.empty()) wrote(streamRecorded, options.RecordStream);
     if (records == 0) {
         const bool anyWritten = (!options.RecordStream.empty() && streamRecorded) ||
                                 (!options.Log.empty() && measureLog.Active());
