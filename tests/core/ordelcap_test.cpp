@@ -683,8 +683,7 @@ TEST(CaptureTool, UsageFilesAndPorts) {
     // A file that cannot be written: exit 3, and the device was still let go.
     ToolRun run = RunTool({"--port", device.Port(), "--out", "/nonexistent/x.csv", "--quiet"});
     EXPECT_EQ(run.exitCode, 3) << run.err;
-    EXPECT_EQ(run.err,
-              "ordelcap: Can not open file.\nordelcap: could not write /nonexistent/x.csv\n");
+    EXPECT_EQ(run.err, "ordelcap: could not write /nonexistent/x.csv\n");
     ExpectLetGoOnce(*device.sim);
     // Each file that cannot be written is named; those that can are written.
     TempFolder folder;
@@ -699,6 +698,7 @@ TEST(CaptureTool, UsageFilesAndPorts) {
         EXPECT_NE(run.err.find("ordelcap: could not write /nonexistent/x.png\n"),
                   std::string::npos);
     }
+    EXPECT_EQ(run.err.find("Can not"), std::string::npos) << run.err;  // named once, above
     EXPECT_EQ(folder.Entries(), std::vector<std::string>{"w.csv"});
 
     run = RunTool({"--port", device.Port(), "--records", "many"});

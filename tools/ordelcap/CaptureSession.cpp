@@ -1,6 +1,7 @@
 #include "tools/ordelcap/CaptureSession.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -48,7 +49,12 @@ public:
     void AddLine(const std::string& text) override {
         if (!quiet_) Print(text);
     }
-    void ShowMessage(const std::string& text) override { Print(text); }
+    void ShowMessage(const std::string& text) override {
+        if (!fileMessagesLeftOut_.load()) Print(text);
+    }
+    // From now on the tool names each file it could not write itself, so the writers' own
+    // messages ("Can not write file.") are left out.
+    void LeaveOutFileMessages() { fileMessagesLeftOut_.store(true); }
     void PresentPlot(std::shared_ptr<const Raster> plot) override {
         std::lock_guard lock(mutex_);
         plot_ = std::move(plot);
@@ -68,6 +74,7 @@ public:
 private:
     std::ostream& err_;
     const bool quiet_;
+    std::atomic<bool> fileMessagesLeftOut_{false};
     std::mutex mutex_;
     std::shared_ptr<const Raster> plot_;
 };
@@ -264,6 +271,7 @@ int RunCapture(const CaptureOptions& options, std::ostream& out, std::ostream& e
                       (*ended ? std::string(", ") + ended : std::string()));
 
     const bool connectionLost = std::string_view(ended) == "connection lost";
+    console.LeaveOutFileMessages();
     const bool streamRecorded = finishStreamRecording();
     bool written = streamRecorded;
     const auto wrote = [&](bool success, const std::string& path) {
