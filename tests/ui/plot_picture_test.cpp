@@ -39,8 +39,19 @@ void ChooseScale(PictureActions& pictures, int scale) {
         if (action->data().toInt() == scale) action->trigger();
 }
 
+// Each channel of `pixel` lies between those of `from` and `to`: the text's anti-aliased edges.
+bool BlendsBetween(QRgb pixel, QRgb from, QRgb to) {
+    const auto within = [](int value, int a, int b) {
+        return std::min(a, b) <= value && value <= std::max(a, b);
+    };
+    return within(qRed(pixel), qRed(from), qRed(to)) &&
+           within(qGreen(pixel), qGreen(from), qGreen(to)) &&
+           within(qBlue(pixel), qBlue(from), qBlue(to));
+}
+
 // Every pixel of the top of `picture` is the raster pixel it was scaled from, in its colour or
-// its printer colour; the strip below holds only the strip's background and the text colour.
+// its printer colour; the strip below holds only the strip's background, the text colour and
+// blends of the two.
 bool ShowsThePlotScaled(const QImage& picture, const Raster& plot, int scale, bool printer,
                         QString& why) {
     const auto colour = [printer](Rgb c) { return 0xFF000000u | (printer ? PrinterColour(c) : c); };
@@ -56,8 +67,8 @@ bool ShowsThePlotScaled(const QImage& picture, const Raster& plot, int scale, bo
                     why = QString("plot pixel %1, %2").arg(x).arg(y);
                     return false;
                 }
-            } else if (pixel != colour(PlotColour::Background) &&
-                       qGray(pixel) == qGray(colour(PlotColour::Background))) {
+            } else if (!BlendsBetween(pixel, colour(PlotColour::Background),
+                                      colour(PlotColour::Border))) {
                 why = QString("strip pixel %1, %2").arg(x).arg(y);
                 return false;
             }
