@@ -161,7 +161,8 @@ private slots:
             QVERIFY2(bytes.startsWith(c.start), c.name);
             if (c.start != "%PDF-") {
                 const QImage image(path);
-                QCOMPARE(image.size(), QSize(2 * Raster::Width, image.height()));
+                QCOMPARE(image.width(), 2 * Raster::Width);
+                QVERIFY(image.height() > 2 * Raster::Height);
             } else {
                 QVERIFY(bytes.contains("%%EOF"));
             }
