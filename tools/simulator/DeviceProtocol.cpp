@@ -10,7 +10,6 @@ namespace {
 
 constexpr uint8_t ScopeType = 'O';
 constexpr uint8_t GeneratorType = 'G';
-constexpr uint8_t GeneratorModelCode = 1;
 
 // Model-4 sub-commands at offset 3 of a 0xC0 frame.
 constexpr uint8_t Model4Record = '2';
@@ -40,13 +39,6 @@ uint8_t ModelCode(DeviceKind kind) {
             return GeneratorModelCode;
     }
     return 0;
-}
-
-std::vector<uint8_t> ShortFrame(uint8_t id, std::initializer_list<uint8_t> payload) {
-    FrameWriter frame(id, 3 + payload.size());
-    size_t offset = 3;
-    for (uint8_t byte : payload) frame.Byte(offset++, byte);
-    return frame.Take();
 }
 
 // Records of 0xD0 and 0xD2: offsets 3-4 unused, then sample pairs, channel 2 first.

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <utility>
 #include <vector>
 
@@ -30,6 +31,17 @@ public:
 private:
     std::vector<uint8_t> bytes_;
 };
+
+// The model code of the generator, the only one there is.
+constexpr uint8_t GeneratorModelCode = 1;
+
+// A frame holding `payload` after its Length.
+inline std::vector<uint8_t> ShortFrame(uint8_t id, std::initializer_list<uint8_t> payload) {
+    FrameWriter frame(id, 3 + payload.size());
+    size_t offset = 3;
+    for (uint8_t byte : payload) frame.Byte(offset++, byte);
+    return frame.Take();
+}
 
 // A received frame: only the bytes that arrived can be read, whatever its Length claims.
 class FrameView {

@@ -6,6 +6,7 @@
 #include "app/IniFile.h"
 #include "link/FrameAssembler.h"
 #include "link/SerialLink.h"
+#include "tools/simulator/FrameBytes.h"
 
 namespace ordelsim {
 
@@ -18,15 +19,15 @@ constexpr size_t FastChunk = 4096;
 // a text that names no device.
 std::vector<uint8_t> AnswerOfDevice(const std::string& device) {
     if (device.empty() || (device[0] != 'O' && device[0] != 'G')) return {};
-    unsigned model = 1;  // the only generator
+    unsigned model = GeneratorModelCode;
     if (device.size() > 1) {
         const char* end = device.data() + device.size();
         const auto [stop, error] = std::from_chars(device.data() + 1, end, model);
         if (error != std::errc() || stop != end || model > 0xFF) return {};
     }
-    const uint8_t frame[] = {FrameIds::IdentifyAnswer, 5, 0, static_cast<uint8_t>(device[0]),
-                             static_cast<uint8_t>(model)};
-    return WireForm(frame, sizeof frame, false);
+    const std::vector<uint8_t> frame = ShortFrame(
+        FrameIds::IdentifyAnswer, {static_cast<uint8_t>(device[0]), static_cast<uint8_t>(model)});
+    return WireForm(frame.data(), frame.size(), false);
 }
 
 }  // namespace

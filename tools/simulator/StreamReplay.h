@@ -25,6 +25,9 @@ public:
     // `speed` 1 keeps the recorded times, 2 halves every gap; 0 serves the bytes as fast as
     // the line takes them.
     StreamReplay(StreamFile file, double speed);
+    // The records served point into the replay's own copy of the file.
+    StreamReplay(const StreamReplay&) = delete;
+    StreamReplay& operator=(const StreamReplay&) = delete;
 
     // A complete frame from the program, by its ID.
     void OnProgramFrame(uint8_t id, Clock::time_point now);
