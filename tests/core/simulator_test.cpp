@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -1019,6 +1020,31 @@ TEST_F(SimulatorTest, ReplayRefusesFilesItCannotPlay) {
             (tool + " --port 250 --replay '" + c.File + "' 2>'" + err + "' >/dev/null").c_str());
         EXPECT_EQ(WEXITSTATUS(status), 1);
         EXPECT_EQ(ReadWholeFile(err), "ordelsim-device: " + c.Error + "\n");
+    }
+}
+
+TEST(SimulatorReplay, SaysWhereAFileStopsBeingPlayable) {
+    const std::vector<Recorded> session = {{1000, StreamDirection::Received, Model3Answer}};
+    const std::string truncated = WriteStreamFile("none", session, 1);
+    const std::string damaged = WriteStreamFile("none", session);
+    std::ofstream(damaged, std::ios::app | std::ios::binary)
+        << std::string("\x01\0\0\0\0\0\0\0\0\0\0", 11);  // a record of no bytes
+
+    for (const auto& [file, message] :
+         {std::pair{truncated, " ends inside a record: it plays up to its last whole record"},
+          std::pair{damaged, " holds a damaged record: it plays up to the record before it"}}) {
+        SCOPED_TRACE(file);
+        std::vector<std::string> lines;
+        std::mutex linesMutex;
+        SimulatorOptions options = Replay(file, 1);
+        options.Log = [&](const std::string& line) {
+            std::lock_guard lock(linesMutex);
+            lines.push_back(line);
+        };
+        DeviceSimulator device(options);
+        ASSERT_TRUE(device.Start()) << device.LastError();
+        device.Stop();
+        EXPECT_NE(std::find(lines.begin(), lines.end(), file + message), lines.end());
     }
 }
 

@@ -81,8 +81,10 @@ bool DeviceSimulator::LoadReplay() {
         error_ = problem;
         return false;
     }
-    if (file.Status != StreamFileStatus::Whole)
+    if (file.Status == StreamFileStatus::Truncated)
         Log(path + " ends inside a record: it plays up to its last whole record");
+    if (file.Status == StreamFileStatus::Damaged)
+        Log(path + " holds a damaged record: it plays up to the record before it");
     replay_ = std::make_unique<StreamReplay>(std::move(file), options_.ReplaySpeed);
     Log("replaying " + path + ": " + std::to_string(replay_->RecordCount()) +
         " records received from the device");
