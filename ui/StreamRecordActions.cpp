@@ -11,7 +11,7 @@
 
 StreamRecordActions::StreamRecordActions(TOrdelscope& window, QObject* manager, QMenu& captureMenu)
     : QObject(manager), window_(window) {
-    CaptureRecordStream = new QAction("Record &Stream...", manager);
+    CaptureRecordStream = new QAction("R&ecord Stream...", manager);
     CaptureRecordStream->setObjectName("CaptureRecordStream");
     CaptureStopRecording = new QAction("Stop Rec&ording", manager);
     CaptureStopRecording->setObjectName("CaptureStopRecording");

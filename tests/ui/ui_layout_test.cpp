@@ -326,7 +326,7 @@ private slots:
               {"Action2", nullptr, false},
               {"CaptureUpload", "&Upload", true},
               {"Action3", nullptr, false},
-              {"CaptureRecordStream", "Record &Stream...", true},
+              {"CaptureRecordStream", "R&ecord Stream...", true},
               {"CaptureStopRecording", "Stop Rec&ording", false},
               {"Action4", nullptr, false},
               {"CaptureMeasurements", "&Measurements", true}}},
