@@ -86,7 +86,6 @@ std::vector<Measurement> TMeasurementsWindow::ShownKinds() const {
 }
 
 void TMeasurementsWindow::SaveSettings() {
-    settings_.Position = MeasureWindowSettings::Point{x(), y()};
     SaveMeasureWindowSettings(mainWindow_.SettingsFile, settings_);
 }
 

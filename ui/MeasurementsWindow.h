@@ -30,7 +30,8 @@ public:
     explicit TMeasurementsWindow(TOrdelscope& mainWindow);
     ~TMeasurementsWindow() override;
 
-    // Writes its place and the shown measurements into the main window's settings file.
+    // Writes its place when last closed and the shown measurements into the main window's
+    // settings file.
     void SaveSettings();
     const MeasureStatistics& Statistics() const { return statistics_; }
     // The picture last measured.
