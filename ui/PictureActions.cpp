@@ -23,8 +23,6 @@
 
 namespace {
 
-constexpr int DefaultScale = 2;
-
 QAction* MakeAction(QObject* owner, const char* name, const QString& caption) {
     auto* action = new QAction(caption, owner);
     action->setObjectName(QString::fromLatin1(name));
@@ -52,12 +50,13 @@ PictureActions::PictureActions(TOrdelscope& window, QMenu& fileMenu, QAction* be
     auto* scaleMenu = new QMenu("Picture &Scale", &window);
     scaleMenu->setObjectName("FilePictureScaleMenu");
     auto* scales = new QActionGroup(this);
-    for (int i = 0; i < 3; ++i) {
+    const int defaultScale = PictureStyle{}.Scale;
+    for (size_t i = 0; i < std::size(PictureScales); ++i) {
         const int scale = PictureScales[i];
         const QByteArray name = "FilePictureScale" + QByteArray::number(scale);
         QAction* action = MakeAction(this, name.constData(), QString("%1x").arg(scale));
         action->setCheckable(true);
-        action->setChecked(scale == DefaultScale);
+        action->setChecked(scale == defaultScale);
         action->setData(scale);
         scales->addAction(action);
         scaleMenu->addAction(action);

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QObject>
 #include <QString>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -29,7 +30,7 @@ public:
 
     QAction *FileSavePicture, *FileCopyPicture, *FileQuickSavePicture, *FileExportCSV;
     QAction* FilePrinterColours;
-    QAction* FilePictureScale[3];  // 1x, 2x, 3x
+    QAction* FilePictureScale[std::size(PictureScales)];  // one per scale: 1x, 2x, 3x
 
     // The style the menu asks for.
     PictureStyle Style() const;
