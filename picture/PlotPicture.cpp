@@ -6,6 +6,7 @@
 #include <QImageWriter>
 #include <QPainter>
 #include <QPdfWriter>
+#include <utility>
 
 #include "display/PrinterColours.h"
 #include "display/Raster.h"
@@ -15,6 +16,7 @@ namespace {
 
 constexpr int CaptionPixelSize = 11;  // text height at 1x
 constexpr int CaptionMargin = 4;      // around the text at 1x
+constexpr int CaptionIndent = 12;     // of a caption line's continuation rows at 1x
 constexpr int JpegQuality = 95;
 // Qt maps a PNG quality q to the zlib level (100 - q) x 9 / 91: 80 gives level 1, the fastest
 // that still compresses (a plot's large single-colour areas shrink almost as much as at level 9).
@@ -39,17 +41,6 @@ void PutScaledPlot(const Raster& plot, int scale, bool printerColours, QImage& p
         for (int k = 1; k < scale; ++k)
             std::copy(row, out, reinterpret_cast<QRgb*>(picture.scanLine(y * scale + k)));
     }
-}
-
-QFont CaptionFont(int scale) {
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setPixelSize(CaptionPixelSize * scale);
-    return font;
-}
-
-int CaptionHeight(const PictureCaption& caption, const QFont& font, int scale) {
-    const int lines = static_cast<int>(caption.Lines.size());
-    return 2 * CaptionMargin * scale + lines * QFontMetrics(font).lineSpacing();
 }
 
 void SetText(QImage& picture, const PictureCaption& caption) {
@@ -92,13 +83,62 @@ QByteArray EncodePdf(const QImage& picture) {
 
 }  // namespace
 
+std::vector<QString> WrapCaptionLine(const QString& line, int width, int indent,
+                                     const std::function<int(const QString&)>& textWidth) {
+    static const QString separator = QStringLiteral(" | ");
+    std::vector<QString> rows;
+    QString row;
+    const auto fits = [&](const QString& text) {
+        return textWidth(text) <= (rows.empty() ? width : width - indent);
+    };
+    for (qsizetype from = 0; from < line.size();) {
+        const qsizetype separatorAt = line.indexOf(separator, from);
+        const qsizetype end = separatorAt < 0 ? line.size() : separatorAt + separator.size();
+        const QString piece = line.mid(from, end - from);
+        from = end;
+        if (!row.isEmpty() && !fits(row + piece)) rows.push_back(std::exchange(row, {}));
+        row += piece;
+        while (!fits(row)) {
+            qsizetype keep = row.size() - 1;
+            while (keep > 1 && !fits(row.left(keep))) --keep;
+            rows.push_back(row.left(keep));
+            row.remove(0, keep);
+        }
+    }
+    if (!row.isEmpty() || rows.empty()) rows.push_back(row);
+    return rows;
+}
+
+QFont CaptionFont(int scale) {
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPixelSize(CaptionPixelSize * scale);
+    return font;
+}
+
+std::vector<CaptionRow> CaptionRows(const std::string& line, int scale) {
+    const QFontMetrics metrics(CaptionFont(scale));
+    const int left = CaptionMargin * scale;
+    const int indent = CaptionIndent * scale;
+    const std::vector<QString> texts =
+        WrapCaptionLine(QString::fromStdString(line), Raster::Width * scale - 2 * left, indent,
+                        [&](const QString& text) { return metrics.horizontalAdvance(text); });
+    std::vector<CaptionRow> rows;
+    for (const QString& text : texts) rows.push_back({rows.empty() ? left : left + indent, text});
+    return rows;
+}
+
 QImage ComposePlotPicture(const Raster& plot, const PictureCaption& caption,
                           const PictureStyle& style) {
     const int scale = std::clamp(style.Scale, 1, 3);
     const QFont font = CaptionFont(scale);
+    const QFontMetrics metrics(font);
+    std::vector<CaptionRow> rows;
+    for (const std::string& line : caption.Lines)
+        for (CaptionRow& row : CaptionRows(line, scale)) rows.push_back(std::move(row));
     const int plotHeight = Raster::Height * scale;
-    QImage picture(Raster::Width * scale, plotHeight + CaptionHeight(caption, font, scale),
-                   QImage::Format_RGB32);
+    const int captionHeight =
+        2 * CaptionMargin * scale + static_cast<int>(rows.size()) * metrics.lineSpacing();
+    QImage picture(Raster::Width * scale, plotHeight + captionHeight, QImage::Format_RGB32);
     PutScaledPlot(plot, scale, style.PrinterColours, picture);
 
     const auto colour = [&](Rgb plotColour) {
@@ -110,10 +150,9 @@ QImage ComposePlotPicture(const Raster& plot, const PictureCaption& caption,
     painter.fillRect(strip, colour(PlotColour::Background));
     painter.setPen(colour(PlotColour::Border));
     painter.setFont(font);
-    const QFontMetrics metrics(font);
     int baseline = plotHeight + CaptionMargin * scale + metrics.ascent();
-    for (const std::string& line : caption.Lines) {
-        painter.drawText(CaptionMargin * scale, baseline, QString::fromStdString(line));
+    for (const CaptionRow& row : rows) {
+        painter.drawText(row.Left, baseline, row.Text);
         baseline += metrics.lineSpacing();
     }
     painter.end();

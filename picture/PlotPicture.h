@@ -3,12 +3,15 @@
 // pixels (so the one-pixel lines stay sharp), with a caption strip below it. Printer colours
 // give a white background with a dark grid, border and traces. The caption also goes into the
 // image's text (Title, Description, Creation Time, Software), which a PNG file keeps as text
-// chunks.
+// chunks. A caption line wider than the strip is drawn on several rows; the text keeps it whole.
 
 #include <QByteArray>
+#include <QFont>
 #include <QImage>
 #include <QString>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "app/PictureCaption.h"
 #include "files/SafeFileWrite.h"
@@ -21,6 +24,24 @@ struct PictureStyle {
 };
 
 inline constexpr int PictureScales[] = {1, 2, 3};
+
+// `line` cut into rows no wider than `width` as `textWidth` measures them. A row ends after one of
+// the line's " | " separators; a piece wider than a row on its own is broken where the row ends.
+// The rows after the first start `indent` further right, so they have that much less room. The
+// rows joined give the line back; an empty line is one empty row.
+std::vector<QString> WrapCaptionLine(const QString& line, int width, int indent,
+                                     const std::function<int(const QString&)>& textWidth);
+
+// The caption's font in a picture at `scale`.
+QFont CaptionFont(int scale);
+
+// A row of the caption strip: where its text starts and the text.
+struct CaptionRow {
+    int Left = 0;
+    QString Text;
+};
+// The rows that draw `line` in the caption strip of a picture at `scale`.
+std::vector<CaptionRow> CaptionRows(const std::string& line, int scale);
 
 QImage ComposePlotPicture(const Raster& plot, const PictureCaption& caption,
                           const PictureStyle& style);

@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPlainTextEdit>
@@ -21,6 +22,7 @@
 #include "display/Raster.h"
 #include "display/Renderer.h"
 #include "measure/MeasureCaption.h"
+#include "measure/MeasureInput.h"
 #include "model/Oscilloscope.h"
 #include "support/StartedWindow.h"
 #include "ui/MeasurementsWindow.h"
@@ -76,6 +78,12 @@ bool ShowsThePlotScaled(const QImage& picture, const Raster& plot, int scale, bo
     return true;
 }
 
+QString Joined(const std::vector<QString>& rows) {
+    QString joined;
+    for (const QString& row : rows) joined += row;
+    return joined;
+}
+
 // Pixels of the strip that differ from its background: the caption's text.
 int TextPixels(const QImage& picture, int plotHeight, QRgb background) {
     int count = 0;
@@ -125,6 +133,65 @@ private slots:
             QVERIFY(description[3].startsWith("dT "));
         }
         QCOMPARE(started.messages, QStringList());
+    }
+
+    void captionLinesWrapAtTheirSeparators() {
+        struct Case {
+            QString line;
+            int width;
+            std::vector<QString> rows;
+        };
+        const Case cases[] = {
+            {"", 10, {""}},
+            {"A | B", 10, {"A | B"}},
+            {"AAAA | BBBB | CC", 10, {"AAAA | ", "BBBB | ", "CC"}},
+            {"AAAA | BBBB | CC", 14, {"AAAA | BBBB | ", "CC"}},
+            {"ABCDEFGHIJKLMN | X", 6, {"ABCDEF", "GHIJ", "KLMN", " | X"}},
+        };
+        constexpr int indent = 2;
+        const auto characters = [](const QString& text) { return int(text.size()); };
+        for (const Case& c : cases) {
+            const std::vector<QString> rows = WrapCaptionLine(c.line, c.width, indent, characters);
+            QCOMPARE(rows, c.rows);
+            QCOMPARE(Joined(rows), c.line);
+            for (size_t i = 0; i < rows.size(); ++i)
+                QVERIFY(characters(rows[i]) <= c.width - (i == 0 ? 0 : indent));
+        }
+    }
+
+    void longCaptionLinesWrapInsideThePicture() {
+        StartedWindow started;
+        const Oscilloscope& scope = started->Shown();
+        const std::vector<std::string> measurements =
+            ::MeasurementCaptionLines(AllMeasurements(), MeasureScope(TakeMeasureInput(scope)));
+        QCOMPARE(measurements.size(), size_t(2));
+        const PictureCaption settings = CaptionOf(scope, LocalTimeNow());
+        const PictureCaption caption = CaptionOf(scope, LocalTimeNow(), measurements);
+        const std::shared_ptr<const Raster> plot = started->ShownPlot();
+        QVERIFY(plot != nullptr);
+        const PictureStyle style{.Scale = 1};
+        const QImage picture = ComposePlotPicture(*plot, caption, style);
+        QVERIFY(picture.height() > ComposePlotPicture(*plot, settings, style).height());
+        QCOMPARE(picture.text("Description"), QString::fromStdString(caption.Description()));
+
+        const QFontMetrics metrics(CaptionFont(1));
+        for (const std::string& line : measurements)
+            QVERIFY(metrics.horizontalAdvance(QString::fromStdString(line)) > picture.width());
+        for (const std::string& line : caption.Lines) {
+            const std::vector<CaptionRow> rows = CaptionRows(line, 1);
+            QString joined;
+            for (const CaptionRow& row : rows) {
+                QVERIFY2(row.Left + metrics.horizontalAdvance(row.Text) <= picture.width(),
+                         qPrintable(row.Text));
+                joined += row.Text;
+            }
+            QCOMPARE(joined, QString::fromStdString(line));
+        }
+        // Nothing is drawn up to the right edge, as a line cut off there would be.
+        const QImage strip = picture.convertToFormat(QImage::Format_RGB32);
+        for (int y = Raster::Height; y < strip.height(); ++y)
+            for (int x = strip.width() - 2; x < strip.width(); ++x)
+                QCOMPARE(strip.pixel(x, y), 0xFF000000u);
     }
 
     void printerColoursSwapBackgroundGridAndTraces() {
