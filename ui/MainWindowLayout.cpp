@@ -37,19 +37,6 @@ const QColor TimebaseGreen(0x00, 0xFF, 0x00);
 const QColor TriggerPink(0xFF, 0x99, 0xFF);
 const QColor DesktopBlack(0x00, 0x00, 0x00);
 
-QAction* MakeAction(QObject* manager, const char* name, const QString& caption, bool enabled,
-                    const QString& hint = {}) {
-    auto* action = new QAction(caption, manager);
-    action->setObjectName(QString::fromLatin1(name));
-    action->setEnabled(enabled);
-    if (!hint.isEmpty()) {
-        // A hint reads "short|long": the short part as tip, the long one in the status line.
-        action->setToolTip(hint.section('|', 0, 0));
-        action->setStatusTip(hint.section('|', -1));
-    }
-    return action;
-}
-
 QGroupBox* MakeGroup(QWidget* parent, const char* name, const QString& caption, int left, int top,
                      int width, int height) {
     auto* group = Place<QGroupBox>(parent, name, caption, left, top, width, height);

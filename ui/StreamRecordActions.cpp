@@ -11,14 +11,10 @@
 
 StreamRecordActions::StreamRecordActions(TOrdelscope& window, QObject* manager, QMenu& captureMenu)
     : QObject(manager), window_(window) {
-    CaptureRecordStream = new QAction("R&ecord Stream...", manager);
-    CaptureRecordStream->setObjectName("CaptureRecordStream");
-    CaptureStopRecording = new QAction("Stop Rec&ording", manager);
-    CaptureStopRecording->setObjectName("CaptureStopRecording");
-    auto* separator = new QAction(manager);
-    separator->setObjectName("Action3");
+    CaptureRecordStream = MakeAction(manager, "CaptureRecordStream", "R&ecord Stream...");
+    CaptureStopRecording = MakeAction(manager, "CaptureStopRecording", "Stop Rec&ording");
+    QAction* separator = MakeAction(manager, "Action3", "-", false);
     separator->setSeparator(true);
-    separator->setEnabled(false);
     captureMenu.addActions({separator, CaptureRecordStream, CaptureStopRecording});
     connect(CaptureRecordStream, &QAction::triggered, this,
             &StreamRecordActions::CaptureRecordStreamExecute);

@@ -1,5 +1,6 @@
 #include "ui/WidgetKit.h"
 
+#include <QAction>
 #include <QFileDialog>
 #include <QPalette>
 #include <QStringList>
@@ -33,4 +34,16 @@ QFileDialog* MakeSaveDialog(QWidget& parent, const QString& caption, const char*
     dialog->setDefaultSuffix(suffix);
     dialog->setNameFilters(filters);
     return dialog;
+}
+
+QAction* MakeAction(QObject* owner, const char* name, const QString& caption, bool enabled,
+                    const QString& hint) {
+    auto* action = new QAction(caption, owner);
+    action->setObjectName(QString::fromLatin1(name));
+    action->setEnabled(enabled);
+    if (!hint.isEmpty()) {
+        action->setToolTip(hint.section('|', 0, 0));
+        action->setStatusTip(hint.section('|', -1));
+    }
+    return action;
 }

@@ -11,7 +11,13 @@
 // The classic panel font where present, else a close sans-serif of the same pixel size.
 QFont PanelFont(int pixelSize, bool bold);
 
+class QAction;
 class QFileDialog;
+
+// An action of `owner` named `name`. A hint reads "short|long": the short part is its tip, the
+// long one goes in the status line.
+QAction* MakeAction(QObject* owner, const char* name, const QString& caption, bool enabled = true,
+                    const QString& hint = {});
 
 // A save dialog named `name` that adds `suffix` to a name given without one.
 QFileDialog* MakeSaveDialog(QWidget& parent, const QString& caption, const char* name,
