@@ -311,11 +311,15 @@ void DeviceSimulator::RunHooks(Outbox& out) {
     for (auto& hook : hooks) hook(*protocol_, out);
 }
 
+bool DeviceSimulator::ClearOutputIfSent() {
+    if (outputOffset_ != output_.size()) return false;
+    output_.clear();
+    outputOffset_ = 0;
+    return true;
+}
+
 void DeviceSimulator::Queue(Outbox& out) {
-    if (outputOffset_ == output_.size()) {
-        output_.clear();
-        outputOffset_ = 0;
-    } else if (outputOffset_ > CompactAfter) {
+    if (!ClearOutputIfSent() && outputOffset_ > CompactAfter) {
         output_.erase(output_.begin(), output_.begin() + static_cast<long>(outputOffset_));
         outputOffset_ = 0;
     }
@@ -336,11 +340,7 @@ void DeviceSimulator::Queue(Outbox& out) {
 }
 
 DeviceSimulator::Clock::time_point DeviceSimulator::ServeReplay(Clock::time_point now) {
-    const bool idle = outputOffset_ == output_.size();
-    if (idle) {
-        output_.clear();
-        outputOffset_ = 0;
-    }
+    const bool idle = ClearOutputIfSent();
     const uint64_t finishedBefore = replay_->Finished();
     const auto next = replay_->Serve(now, idle, output_);
     if (replay_->Finished() != finishedBefore) Log("replay finished");

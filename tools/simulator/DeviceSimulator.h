@@ -93,6 +93,8 @@ private:
     void ClosePort();
     void NoticePeer(Clock::time_point now, Outbox& out);
     void RunHooks(Outbox& out);
+    // Empties the output once the line has taken all of it; true when it had (the line is idle).
+    bool ClearOutputIfSent();
     void Queue(Outbox& out);
     Clock::time_point ServeReplay(Clock::time_point now);
     bool LoadReplay();
