@@ -9,10 +9,12 @@
 #include <QTableWidget>
 #include <QtTest>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "measure/MeasureLog.h"
+#include "measure/MeasureWindowSettings.h"
 #include "model/Oscilloscope.h"
 #include "support/FileFixtures.h"
 #include "support/StartedWindow.h"
@@ -63,12 +65,15 @@ private slots:
         StartedWindow started;
         TOrdelscope& window = *started;
         started.program.SetPortName(device.PortPath());
+        const uint32_t unreportedLength = started.program.LiveScope->RecLen;
         QTest::mouseClick(window.btnConnect, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(started.program.Connected.load(), Patience);
         // A model-3 device reports its own settings after its identification (0.2 V/div and 2
-        // V/div); the panel's clicks come after that.
+        // V/div, as the program starts with); once the program has them, it has the device's
+        // record length. A panel click before that would be lost.
         QTRY_VERIFY_WITH_TIMEOUT(started.program.LiveScope->Ch[0].Vsen == 9 &&
-                                     started.program.LiveScope->Ch[1].Vsen == 6,
+                                     started.program.LiveScope->Ch[1].Vsen == 6 &&
+                                     started.program.LiveScope->RecLen != unreportedLength,
                                  Patience);
         window.rbTB02ms->click();
         window.rbCh1_1V->click();
@@ -107,13 +112,13 @@ private slots:
                        TMeasurementsWindow::ColumnOf(ch, TMeasurementsWindow::ValueColumn))
                 ->text();
         };
-        // The square's 4 V, unless the device's offset put a level beyond its range: then the
-        // volts are marked clipped.
+        // The square's 4 V: with its ringing it spans -1 to 5 V, 60 of the device's 255 counts
+        // at 1 V/div and 30 at 2 V/div around the middle of its range, so nothing is clipped.
         const auto fourVolts = [&] {
-            const QString shown = cell(1, Measurement::Amplitude);
-            if (measurements->Last().Values.Channels[0]->Clipped)
-                return shown.endsWith(" V (clipped)");
-            return std::abs(mean(1, Measurement::Amplitude) - 4) < 0.3;
+            const std::optional<ChannelMeasurements>& channel =
+                measurements->Last().Values.Channels[0];
+            return channel.has_value() && !channel->Clipped &&
+                   std::abs(mean(1, Measurement::Amplitude) - 4) < 0.3;
         };
         settle();
         QTRY_VERIFY_WITH_TIMEOUT(
@@ -187,7 +192,9 @@ private slots:
         QCOMPARE(window.MeasurementsWindow, measurements);
         QVERIFY(measurements->isVisible());
         window.FormClose();
-        QCOMPARE(LoadMeasureWindowSettings(window.SettingsFile).Position->Left, 40);
+        const MeasureWindowSettings saved = LoadMeasureWindowSettings(window.SettingsFile);
+        QVERIFY(saved.Position.has_value());
+        QCOMPARE(saved.Position->Left, 40);
     }
 };
 
