@@ -297,7 +297,8 @@ void ExpectSpreadsheetOf(const std::string& path, const Oscilloscope& scope) {
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     ASSERT_GE(lines.size(), 4u);
-    EXPECT_EQ(lines[0].rfind("# ordelLab v0.70 | Device VS", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[0].rfind(std::string("# ") + ProgramNameAndVersion + " | Device VS", 0), 0u)
+        << lines[0];
     // Only the channels that are on have a column.
     std::string columns = "time_s";
     std::vector<int> channels;
@@ -365,7 +366,7 @@ void ExpectPictureFile(const std::string& path, const std::string& timebaseLabel
     ASSERT_FALSE(chunks.empty());
     EXPECT_EQ(chunks.front(), "IHDR");
     EXPECT_EQ(chunks.back(), "IEND");
-    EXPECT_EQ(text["Software"], "ordelLab v0.70");
+    EXPECT_EQ(text["Software"], ProgramNameAndVersion);
     EXPECT_NE(text["Description"].find("Timebase " + timebaseLabel), std::string::npos)
         << text["Description"];
     EXPECT_FALSE(text["Creation Time"].empty());

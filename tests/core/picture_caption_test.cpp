@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "app/ReadoutValues.h"
+#include "core/ProgramVersion.h"
 #include "model/Oscilloscope.h"
 
 namespace {
@@ -34,11 +35,11 @@ TEST(PictureCaption, ListsProgramDeviceTimeAndSettings) {
     scope.TrigLvl = 45;  // 1.5 divisions of Ch1 at 0.2 V/div
 
     const PictureCaption caption = CaptionOf(scope, EveningOf5December());
-    EXPECT_EQ(caption.Software, "ordelLab v0.70");
+    EXPECT_EQ(caption.Software, ProgramNameAndVersion);
     EXPECT_EQ(caption.CreationTime, "2026-12-05T21:04:09+01:30");
     EXPECT_EQ(caption.Title, "ordelLab plot, VS320");
     const std::vector<std::string> expected = {
-        "ordelLab v0.70 | Device VS320 | 2026-12-05T21:04:09+01:30",
+        std::string(ProgramNameAndVersion) + " | Device VS320 | 2026-12-05T21:04:09+01:30",
         "CH1 0.2V/DIV DC ON | CH2 2V/DIV AC OFF",
         "Timebase 1ms/DIV | Trigger SINGLE, slope Pos, source Ch 1, level 0.30 V | Record length "
         "3000",
@@ -51,7 +52,7 @@ TEST(PictureCaption, ListsProgramDeviceTimeAndSettings) {
     std::tm west = EveningOf5December();
     west.tm_gmtoff = -5 * 3600;
     EXPECT_EQ(CaptionOf(scope, west).Lines[0],
-              "ordelLab v0.70 | Device VS210 | 2026-12-05T21:04:09-05:00");
+              std::string(ProgramNameAndVersion) + " | Device VS210 | 2026-12-05T21:04:09-05:00");
 }
 
 TEST(PictureCaption, CursorReadoutsThatAreOnAndMeasurementsFollow) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/Program.h"
+#include "core/ProgramVersion.h"
 #include "model/Oscilloscope.h"
 #include "support/FileFixtures.h"
 #include "support/RecallFixtures.h"
@@ -45,9 +46,9 @@ protected:
 
 TEST_F(SpreadsheetExport, KnownRecordGivesItsFirstAndLastRows) {
     const std::vector<std::string> lines =
-        LinesOf(FormatSpreadsheet(*scope, {"ordelLab v0.70", "CH1 0.2V/DIV"}));
+        LinesOf(FormatSpreadsheet(*scope, {ProgramNameAndVersion, "CH1 0.2V/DIV"}));
     ASSERT_EQ(lines.size(), 3u + 750u);
-    EXPECT_EQ(lines[0], "# ordelLab v0.70");
+    EXPECT_EQ(lines[0], std::string("# ") + ProgramNameAndVersion);
     EXPECT_EQ(lines[1], "# CH1 0.2V/DIV");
     EXPECT_EQ(lines[2], "time_s,CH1_V,CH2_V");
     // (100 - 384) / 30 x 0.2 V and (600 - 384) / 30 x 2 V at time 0.

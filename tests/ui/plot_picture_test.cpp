@@ -18,6 +18,7 @@
 #include <utility>
 
 #include "app/PictureCaption.h"
+#include "core/ProgramVersion.h"
 #include "display/PrinterColours.h"
 #include "display/Raster.h"
 #include "display/Renderer.h"
@@ -119,14 +120,14 @@ private slots:
                      qPrintable(why));
             QVERIFY(TextPixels(saved, Raster::Height * scale, 0xFF000000u) > 50 * scale);
 
-            QCOMPARE(saved.text("Software"), QString("ordelLab v0.70"));
+            QCOMPARE(saved.text("Software"), QString(ProgramNameAndVersion));
             QCOMPARE(saved.text("Title"), QString("ordelLab plot, N/A"));
             QVERIFY(QDateTime::fromString(saved.text("Creation Time"), Qt::ISODate).isValid());
             // The settings as the caption of the shown scope lists them, the time aside.
             const QStringList description = saved.text("Description").split('\n');
             const std::vector<std::string> settings = CaptionOf(started->Shown(), {}).Lines;
             QCOMPARE(description.size(), 4);
-            QVERIFY(description[0].startsWith("ordelLab v0.70 | Device N/A | "));
+            QVERIFY(description[0].startsWith(QString(ProgramNameAndVersion) + " | Device N/A | "));
             QVERIFY(description[0].endsWith(saved.text("Creation Time")));
             for (int i = 1; i < 4; ++i)
                 QCOMPARE(description[i], QString::fromStdString(settings[size_t(i)]));
@@ -295,7 +296,7 @@ private slots:
         QCOMPARE(dialogName, QString("FileExportCSVDialog"));
         QCoreApplication::processEvents();
         const QStringList lines = QString::fromStdString(ReadWholeFile(path)).split('\n');
-        QVERIFY(lines[0].startsWith("# ordelLab v0.70 | Device N/A | "));
+        QVERIFY(lines[0].startsWith(QString("# ") + ProgramNameAndVersion + " | Device N/A | "));
         QCOMPARE(lines[3], QString("time_s,CH1_V,CH2_V"));
         QCOMPARE(lines.size(), 4 + int(started->Shown().RecLen) + 1);
         QVERIFY(started->Memo1->toPlainText().endsWith(QString::fromStdString(path) + " saved"));
