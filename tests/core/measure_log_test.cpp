@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <locale>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,15 +11,6 @@
 #include "support/FileFixtures.h"
 
 namespace {
-
-std::vector<std::string> Split(const std::string& text, char separator) {
-    std::vector<std::string> parts;
-    std::string part;
-    std::istringstream in(text);
-    while (std::getline(in, part, separator)) parts.push_back(part);
-    if (!text.empty() && text.back() == separator) parts.emplace_back();
-    return parts;
-}
 
 // A locale that writes numbers with a decimal comma, as many users' locales do.
 struct DecimalComma : std::numpunct<char> {
@@ -50,16 +40,17 @@ TEST(MeasureLog, OneFlushedLineOfPlainNumbersPerRecordInAnyLocale) {
     ASSERT_TRUE(log.Write(first, 1, start + std::chrono::milliseconds(250)));
     ASSERT_TRUE(log.Write(OneChannel(1e7, 12.25), 2, start + std::chrono::milliseconds(61500)));
     // Each line is in the file before the log stops.
-    const std::vector<std::string> lines = Split(ReadWholeFile(path), '\n');
+    const std::string text = ReadWholeFile(path);
     log.Stop();
     std::locale::global(before);
 
-    ASSERT_EQ(lines.size(), 4u);
+    const std::vector<std::string> lines = Lines(text);
+    ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0],
               "Time,Seconds,Record,CH1_Frequency_Hz,CH1_Vpp_V,CH2_Frequency_Hz,CH2_Vpp_V");
     EXPECT_EQ(lines[1], "2025-12-15T21:43:20.373Z,0.250,1,1234.5,,,");
     EXPECT_EQ(lines[2], "2025-12-15T21:44:21.623Z,61.500,2,10000000,12.25,,");
-    EXPECT_EQ(lines[3], "");
+    EXPECT_EQ(text.back(), '\n');  // the last line ended too
 }
 
 TEST(MeasureLog, ColumnNamesCarryChannelKeyAndUnit) {

@@ -293,9 +293,7 @@ std::unique_ptr<Oscilloscope> ReopenedIdentically(const std::string& path) {
 // The spreadsheet export holds the settings as comments, then one row per sample of `scope` (the
 // same record as the waveform file) in seconds and volts.
 void ExpectSpreadsheetOf(const std::string& path, const Oscilloscope& scope) {
-    std::istringstream in(ReadWholeFile(path));
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    const std::vector<std::string> lines = Lines(ReadWholeFile(path));
     ASSERT_GE(lines.size(), 4u);
     EXPECT_EQ(lines[0].rfind(std::string("# ") + ProgramNameAndVersion + " | Device VS", 0), 0u)
         << lines[0];
@@ -313,9 +311,9 @@ void ExpectSpreadsheetOf(const std::string& path, const Oscilloscope& scope) {
     const double secondsPerSample = SecondsPerDivision(scope.Timebase) / 30;
     for (uint32_t i : {0u, scope.RecLen / 2, scope.RecLen - 1}) {
         SCOPED_TRACE(i);
-        std::istringstream row(header[1 + i]);
         std::vector<double> values;
-        for (std::string field; std::getline(row, field, ',');) values.push_back(std::stod(field));
+        for (const std::string& field : Fields(header[1 + i], ','))
+            values.push_back(std::stod(field));
         ASSERT_EQ(values.size(), channels.size() + 1);
         EXPECT_NEAR(values[0], i * secondsPerSample, 1e-9);
         for (size_t c = 0; c < channels.size(); ++c) {
@@ -495,20 +493,6 @@ TEST(CaptureTool, QuietPictureWithoutRuntimeFolderPrintsNothing) {
     EXPECT_EQ(folder.Entries(), std::vector<std::string>{"p.png"});
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
-std::vector<std::string> Fields(const std::string& line) {
-    std::vector<std::string> fields;
-    std::istringstream in(line + ",");
-    for (std::string field; std::getline(in, field, ',');) fields.push_back(field);
-    return fields;
-}
-
 double Number(const std::string& text) {
     size_t used = 0;
     const double value = std::stod(text, &used);
@@ -535,7 +519,7 @@ TEST(CaptureTool, MeasuresTheLastRecordAndLogsEachRecord) {
 
     std::map<std::string, std::vector<std::string>> printed;  // "Vpp,CH1": value, unit
     for (const std::string& line : Lines(run.out)) {
-        const std::vector<std::string> fields = Fields(line);
+        const std::vector<std::string> fields = Fields(line, ',');
         ASSERT_EQ(fields.size(), 4u) << line;
         printed[fields[0] + "," + fields[1]] = {fields[2], fields[3]};
     }
@@ -556,7 +540,7 @@ TEST(CaptureTool, MeasuresTheLastRecordAndLogsEachRecord) {
               "Time,Seconds,Record,CH1_Frequency_Hz,CH1_Vpp_V,CH1_PosDuty_pct,CH1_Edges,"
               "CH2_Frequency_Hz,CH2_Vpp_V,CH2_PosDuty_pct,CH2_Edges");
     for (size_t i = 1; i < lines.size(); ++i) {
-        const std::vector<std::string> fields = Fields(lines[i]);
+        const std::vector<std::string> fields = Fields(lines[i], ',');
         ASSERT_EQ(fields.size(), 11u) << lines[i];
         EXPECT_EQ(fields[0].size(), 24u) << fields[0];  // 2026-12-15T21:42:46.123Z
         EXPECT_EQ(fields[0].back(), 'Z');

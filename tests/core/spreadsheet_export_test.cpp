@@ -8,7 +8,6 @@
 
 #include <clocale>
 #include <cstdlib>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,13 +19,6 @@
 #include "support/RecordingWindow.h"
 
 namespace {
-
-std::vector<std::string> LinesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
 
 class SpreadsheetExport : public ::testing::Test {
 protected:
@@ -46,7 +38,7 @@ protected:
 
 TEST_F(SpreadsheetExport, KnownRecordGivesItsFirstAndLastRows) {
     const std::vector<std::string> lines =
-        LinesOf(FormatSpreadsheet(*scope, {ProgramNameAndVersion, "CH1 0.2V/DIV"}));
+        Lines(FormatSpreadsheet(*scope, {ProgramNameAndVersion, "CH1 0.2V/DIV"}));
     ASSERT_EQ(lines.size(), 3u + 750u);
     EXPECT_EQ(lines[0], std::string("# ") + ProgramNameAndVersion);
     EXPECT_EQ(lines[1], "# CH1 0.2V/DIV");
@@ -67,7 +59,7 @@ TEST_F(SpreadsheetExport, OnlyChannelsThatAreOnAppear) {
                           Case{0, "time_s", "0"}}) {
         SCOPED_TRACE(c.chnCfg);
         scope->ChnCfg = c.chnCfg;
-        const std::vector<std::string> lines = LinesOf(FormatSpreadsheet(*scope, {}));
+        const std::vector<std::string> lines = Lines(FormatSpreadsheet(*scope, {}));
         ASSERT_EQ(lines.size(), 751u);
         EXPECT_EQ(lines[0], c.header);
         EXPECT_EQ(lines[1], c.first);
@@ -78,7 +70,7 @@ TEST_F(SpreadsheetExport, RunningScopeExportsTheReadableRecord) {
     scope->RunState = Running;
     scope->Ch[0].BufA[0] = 414;  // one division above ground: 0.2 V
     scope->Ch[0].DispBuf[0] = 0;
-    EXPECT_EQ(LinesOf(FormatSpreadsheet(*scope, {}))[1], "0,0.2,14.4");
+    EXPECT_EQ(Lines(FormatSpreadsheet(*scope, {}))[1], "0,0.2,14.4");
 }
 
 // Makes a German locale in a temporary folder (glibc reads LOCPATH) and switches to it; the
@@ -107,7 +99,7 @@ TEST_F(SpreadsheetExport, DecimalCommaLocaleChangesNothing) {
     std::setlocale(LC_ALL, "C");
     unsetenv("LOCPATH");
     EXPECT_EQ(exported, expected);
-    EXPECT_EQ(LinesOf(exported)[2], "0,-1.89333,14.4");
+    EXPECT_EQ(Lines(exported)[2], "0,-1.89333,14.4");
 }
 
 TEST_F(SpreadsheetExport, SavedSafelyAndReported) {

@@ -42,6 +42,23 @@ void WriteWholeFile(const std::string& path, const std::string& content) {
     if (!out) throw std::runtime_error("cannot write " + path);
 }
 
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines = Fields(text, '\n');
+    if (lines.back().empty()) lines.pop_back();
+    return lines;
+}
+
+std::vector<std::string> Fields(const std::string& line, char separator) {
+    std::vector<std::string> fields(1);
+    for (const char c : line) {
+        if (c == separator)
+            fields.emplace_back();
+        else
+            fields.back() += c;
+    }
+    return fields;
+}
+
 FileSizeLimit::FileSizeLimit(unsigned long bytes) {
     // Going over the limit raises SIGXFSZ, which would end the process; ignored, the write
     // fails with EFBIG instead.

@@ -1,7 +1,7 @@
 #pragma once
 // Files for tests: a fresh folder removed with everything in it afterwards, whole-file reads and
-// writes, and a limit on the size of files this process writes (a full disk, as far as writing
-// is concerned).
+// writes, the lines and fields of a text, and a limit on the size of files this process writes (a
+// full disk, as far as writing is concerned).
 
 #include <string>
 #include <vector>
@@ -24,6 +24,11 @@ private:
 
 std::string ReadWholeFile(const std::string& path);
 void WriteWholeFile(const std::string& path, const std::string& content);
+
+// The lines of `text` without their '\n'; a final '\n' ends the last line and starts none.
+std::vector<std::string> Lines(const std::string& text);
+// The parts of `line` between the separators, empty ones included: "a,,b," has four.
+std::vector<std::string> Fields(const std::string& line, char separator);
 
 // While it lives, a write that would make a file larger than `bytes` fails (EFBIG).
 class FileSizeLimit {

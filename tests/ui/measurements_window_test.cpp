@@ -25,21 +25,6 @@ namespace {
 
 constexpr int Patience = 10000;  // ms; a safety net for what must arrive
 
-std::vector<std::string> Split(const std::string& text, char separator) {
-    std::vector<std::string> parts;
-    std::string part;
-    for (const char c : text) {
-        if (c != separator) {
-            part += c;
-            continue;
-        }
-        parts.push_back(part);
-        part.clear();
-    }
-    parts.push_back(part);
-    return parts;
-}
-
 bool Number(const std::string& text) {
     try {
         size_t used = 0;
@@ -163,15 +148,16 @@ private slots:
         QTest::mouseClick(measurements->btnStopLog, Qt::LeftButton);
         QVERIFY(!measurements->Logging());
 
-        const std::vector<std::string> lines = Split(ReadWholeFile(path.toStdString()), '\n');
-        QVERIFY2(lines.size() >= 5, ReadWholeFile(path.toStdString()).c_str());
-        QCOMPARE(lines.back(), std::string());  // every line ended
-        const std::vector<std::string> header = Split(lines[0], ',');
+        const std::string text = ReadWholeFile(path.toStdString());
+        const std::vector<std::string> lines = Lines(text);
+        QVERIFY2(lines.size() >= 4, text.c_str());
+        QCOMPARE(text.back(), '\n');  // every line ended
+        const std::vector<std::string> header = Fields(lines[0], ',');
         QCOMPARE(header.size(), 3 + 2 * MeasurementCount);
         QCOMPARE(header[3], std::string("CH1_Vmax_V"));
         QVERIFY(std::find(header.begin(), header.end(), "CH2_Frequency_Hz") != header.end());
-        for (size_t i = 1; i + 1 < lines.size(); ++i) {
-            const std::vector<std::string> fields = Split(lines[i], ',');
+        for (size_t i = 1; i < lines.size(); ++i) {
+            const std::vector<std::string> fields = Fields(lines[i], ',');
             QCOMPARE(fields.size(), header.size());
             QCOMPARE(fields[0].size(), size_t(24));  // 2026-12-15T21:42:46.123Z
             QCOMPARE(fields[2], std::to_string(i));  // record number
@@ -181,7 +167,7 @@ private slots:
         // Records came at 20 a second while the log ran; each got its line (but those crossing
         // the start and the stop).
         const uint64_t sent = device.Stats().RecordsSent - sentBefore;
-        const uint64_t logged = lines.size() - 2;
+        const uint64_t logged = lines.size() - 1;
         QVERIFY2(logged + 2 >= sent, qPrintable(QString("%1 of %2").arg(logged).arg(sent)));
 
         // The Capture menu opens the same window again once closed; it keeps its place.
