@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "measure/MeasureStatistics.h"
+#include "support/DecimalCommaLocale.h"
 #include "support/FileFixtures.h"
 
 namespace {
@@ -29,6 +30,9 @@ ScopeMeasurements OneChannel(double frequency, double vpp) {
 }
 
 TEST(MeasureLog, OneFlushedLineOfPlainNumbersPerRecordInAnyLocale) {
+    TempFolder locales;
+    const std::string noDecimalCommaInC = UseDecimalCommaLocale(locales.Path());
+    SCOPED_TRACE(noDecimalCommaInC);  // then the C++ locale alone has the decimal comma
     const std::locale before = std::locale::global(std::locale(std::locale(), new DecimalComma));
     TempFolder folder;
     const std::string path = folder.File("log.csv");
@@ -43,6 +47,7 @@ TEST(MeasureLog, OneFlushedLineOfPlainNumbersPerRecordInAnyLocale) {
     const std::string text = ReadWholeFile(path);
     log.Stop();
     std::locale::global(before);
+    UseClassicLocale();
 
     const std::vector<std::string> lines = Lines(text);
     ASSERT_EQ(lines.size(), 3u);

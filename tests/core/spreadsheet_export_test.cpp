@@ -4,16 +4,15 @@
 #include "files/SpreadsheetExport.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <clocale>
-#include <cstdlib>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "core/Program.h"
 #include "core/ProgramVersion.h"
 #include "model/Oscilloscope.h"
+#include "support/DecimalCommaLocale.h"
 #include "support/FileFixtures.h"
 #include "support/RecallFixtures.h"
 #include "support/RecordingWindow.h"
@@ -73,20 +72,6 @@ TEST_F(SpreadsheetExport, RunningScopeExportsTheReadableRecord) {
     EXPECT_EQ(Lines(FormatSpreadsheet(*scope, {}))[1], "0,0.2,14.4");
 }
 
-// Makes a German locale in a temporary folder (glibc reads LOCPATH) and switches to it; the
-// reason when that cannot be done.
-std::string UseDecimalCommaLocale(const std::string& folder) {
-    if (std::setlocale(LC_ALL, "de_DE.UTF-8")) return {};
-    const std::string command =
-        "localedef -i de_DE -f UTF-8 " + folder + "/de_DE.UTF-8 >/dev/null 2>&1";
-    const int status = std::system(command.c_str());
-    if (status == -1 || !WIFEXITED(status) || WEXITSTATUS(status) > 1)
-        return "no de_DE.UTF-8 locale, and localedef could not make one";
-    setenv("LOCPATH", folder.c_str(), 1);
-    if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) return "the de_DE.UTF-8 locale does not load";
-    return {};
-}
-
 TEST_F(SpreadsheetExport, DecimalCommaLocaleChangesNothing) {
     const std::string expected = FormatSpreadsheet(*scope, {"x"});
     TempFolder locales;
@@ -96,8 +81,7 @@ TEST_F(SpreadsheetExport, DecimalCommaLocaleChangesNothing) {
     std::snprintf(text, sizeof text, "%.1f", 0.5);
     EXPECT_STREQ(text, "0,5") << "the locale is in force";
     const std::string exported = FormatSpreadsheet(*scope, {"x"});
-    std::setlocale(LC_ALL, "C");
-    unsetenv("LOCPATH");
+    UseClassicLocale();
     EXPECT_EQ(exported, expected);
     EXPECT_EQ(Lines(exported)[2], "0,-1.89333,14.4");
 }
