@@ -194,18 +194,23 @@ void BM_LineRateProgramCpu(benchmark::State& state) {
     size_t at = 0;
     double programCpu = 0, wall = 0;
     uint64_t bytes = 0;
+    bool lineFailed = false;
     for (auto _ : state) {
         const double cpuBefore =
             CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
         const auto start = Clock::now();
         auto next = start;
-        for (int tick = 0; tick < 1000; ++tick) {
+        for (int tick = 0; tick < 1000 && !lineFailed; ++tick) {
             const size_t n = std::min(BytesPerMillisecond, record.size() - at);
-            if (!rig.Write(record.data() + at, n)) return state.SkipWithError("write");
+            lineFailed = !rig.Write(record.data() + at, n);
             at = (at + n) % record.size();
             bytes += n;
             next += std::chrono::milliseconds(1);
             std::this_thread::sleep_until(next);
+        }
+        if (lineFailed) {
+            state.SkipWithError("write");
+            break;  // the recorder still stops and its file goes
         }
         wall += std::chrono::duration<double>(Clock::now() - start).count();
         programCpu +=
@@ -225,7 +230,8 @@ BENCHMARK(BM_LineRateProgramCpu)
     ->Unit(benchmark::kMillisecond);
 
 // What the I/O thread pays to hand bytes to a running recorder: one call per read of `n`
-// bytes, kept in memory; the writer thread empties the memory meanwhile.
+// bytes, kept in memory; the writer thread empties the memory meanwhile. A fixed count of calls
+// bounds that memory (40 MB at most) when the writer falls behind.
 void BM_RecorderNote(benchmark::State& state) {
     const size_t n = static_cast<size_t>(state.range(0));
     StreamRecorder recorder;
@@ -239,6 +245,6 @@ void BM_RecorderNote(benchmark::State& state) {
     std::filesystem::remove(path);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * n));
 }
-BENCHMARK(BM_RecorderNote)->Arg(12)->Arg(256)->Arg(4096);
+BENCHMARK(BM_RecorderNote)->Arg(12)->Arg(256)->Arg(4096)->Iterations(10000);
 
 }  // namespace
