@@ -2,6 +2,7 @@
 // keep only whole records that lie inside the input, and a file it reads must come back the
 // same from the writer. A readable file is then replayed to the end as the simulator would.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
