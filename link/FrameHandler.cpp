@@ -254,6 +254,8 @@ void TakeCapturedRecord(SerialLink& link, size_t steps, ChannelBytes ch1,
             program.Window->ShowRunState();
             live->CaptureSnapshot();
         }
+        if (program.PlotObserver && program.ShownScope == live)
+            program.PlotObserver->RecordTaken(*live);
     }
     program.DisplayEvent.Set();
 }

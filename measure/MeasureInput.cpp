@@ -54,7 +54,6 @@ MeasureInput TakeMeasureInput(const Oscilloscope& scope) {
         settings.CursorT1 = scope.CursorT1;
         settings.CursorT2 = scope.CursorT2;
     }
-    input.RecordToggle = scope.BufToggle;
 
     const SampleSpan span = MeasuredSpan(scope);
     const uint32_t length = scope.UsableRecLen();

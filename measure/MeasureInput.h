@@ -37,8 +37,6 @@ struct ChannelInput {
 struct MeasureInput {
     std::array<ChannelInput, 2> Channels;
     MeasureSettings Settings;
-    // Flips with every record the device sends (as the acquisition buffer pair does).
-    int16_t RecordToggle = 0;
 };
 
 // Record indices: Count samples from First, wrapping at the end of the record.

@@ -24,6 +24,8 @@ public:
     // Adds the values of a record; values of another MeasureSettings than the last start over.
     void Add(const MeasureSettings& settings, const ScopeMeasurements& measured);
     void Reset();
+    // Values of `settings` have been added since the last start.
+    bool Holds(const MeasureSettings& settings) const { return settings_ == settings; }
     // Of channel 1 or 2.
     const RunningStatistics& Of(int ch, Measurement kind) const;
 

@@ -2,7 +2,7 @@
 
 namespace {
 
-// Pictures waiting beyond this many while the worker is behind are dropped, oldest first.
+// Copies waiting beyond this many while the worker is behind are dropped, oldest first.
 constexpr std::size_t MaxPending = 16;
 
 }  // namespace
@@ -27,10 +27,15 @@ MeasureWorker::~MeasureWorker() {
 }
 
 void MeasureWorker::PlotDrawn(const Oscilloscope& scope) {
-    Pending picture{TakeMeasureInput(scope),
-                    &scope == lastScope_ && scope.BufToggle != lastToggle_};
-    lastScope_ = &scope;
-    lastToggle_ = scope.BufToggle;
+    Queue(scope, false);
+}
+
+void MeasureWorker::RecordTaken(const Oscilloscope& scope) {
+    Queue(scope, true);
+}
+
+void MeasureWorker::Queue(const Oscilloscope& scope, bool newRecord) {
+    Pending picture{TakeMeasureInput(scope), newRecord};
     {
         std::lock_guard lock(mutex_);
         if (pending_.size() == MaxPending) pending_.pop_front();

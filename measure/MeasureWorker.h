@@ -1,8 +1,9 @@
 #pragma once
-// Measures the pictures of the plot away from the threads that draw them and from the window:
-// as the plot observer it copies the measured span of each picture (the drawing thread holds
-// DisplayMutex then), and a thread of its own measures the copies in order and hands each
-// result over. Nothing waits for whoever takes the results.
+// Measures the records and pictures of the plot away from the threads that take and draw them
+// and from the window: as the plot observer it copies the measured span of each record the
+// device sends and of each picture (the caller holds DisplayMutex then), and a thread of its own
+// measures the copies in order and hands each result over. Nothing waits for whoever takes the
+// results.
 
 #include <condition_variable>
 #include <cstdint>
@@ -18,13 +19,14 @@
 struct MeasuredPicture {
     MeasureSettings Settings;
     ScopeMeasurements Values;
-    // The device sent a record since the previous picture of the same scope.
+    // Measured from a record as the device sent it, not from a picture (which may show the same
+    // record again, or only the last of several records that arrived while it was drawn).
     bool NewRecord = false;
 };
 
 class MeasureWorker : public RenderObserver {
 public:
-    // `deliver` runs on the worker's thread, once per picture drawn from now on.
+    // `deliver` runs on the worker's thread, once per record taken and picture drawn from now on.
     using Deliver = std::function<void(MeasuredPicture)>;
     MeasureWorker(Program& program, Deliver deliver);
     // Stops observing the plot, then ends the thread: no delivery follows.
@@ -33,12 +35,14 @@ public:
     MeasureWorker& operator=(const MeasureWorker&) = delete;
 
     void PlotDrawn(const Oscilloscope& scope) override;
+    void RecordTaken(const Oscilloscope& scope) override;
 
 private:
     struct Pending {
         MeasureInput Input;
         bool NewRecord = false;
     };
+    void Queue(const Oscilloscope& scope, bool newRecord);
     void Run();
 
     Program& program_;
@@ -47,8 +51,5 @@ private:
     std::condition_variable wake_;
     std::deque<Pending> pending_;
     bool stopping_ = false;
-    // Seen by PlotDrawn only (under DisplayMutex).
-    const Oscilloscope* lastScope_ = nullptr;
-    int16_t lastToggle_ = 0;
     std::thread thread_;  // declared last: starts once the members above exist
 };

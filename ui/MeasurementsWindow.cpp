@@ -110,7 +110,10 @@ void TMeasurementsWindow::closeEvent(QCloseEvent* event) {
 
 void TMeasurementsWindow::TakePicture(const MeasuredPicture& picture) {
     if (!worker_) return;  // measured before the window closed
-    statistics_.Add(picture.Settings, picture.Values);
+    // Statistics are over records: a picture adds only the record shown after they start again
+    // (a recall, a stopped scope), not the redraws of a record already counted.
+    if (picture.NewRecord || !statistics_.Holds(picture.Settings))
+        statistics_.Add(picture.Settings, picture.Values);
     if (log_.Active() && picture.NewRecord &&
         !log_.Write(picture.Values, ++loggedRecords_, MeasureLog::Clock::now())) {
         lbLogState->setText("Log stopped: unable to write to " + logPath_);

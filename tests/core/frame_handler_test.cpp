@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/Program.h"
+#include "core/RenderObserver.h"
 #include "link/SerialLink.h"
 #include "link/WireFormat.h"
 #include "model/Oscilloscope.h"
@@ -124,6 +125,29 @@ TEST_F(FrameHandler, TheLastStepsInterpolateTowardTheBytesThatFollowTheFrame) {
     Deliver(TwoPairRecord);
     EXPECT_EQ(Take(live.Ch[1].BufA, 0, 6), (Samples{30, 40, 50, 60, 130, 200}));
     EXPECT_EQ(Take(live.Ch[0].BufA, 0, 6), (Samples{300, 250, 200, 150, 130, 110}));
+}
+
+// Every record reaches the plot observer as it is taken, with its own samples readable, even when
+// several arrive before a picture is drawn; records of a live scope that is not on screen do not.
+TEST_F(FrameHandler, EachRecordOfTheShownLiveScopeReachesThePlotObserver) {
+    struct Observer : RenderObserver {
+        void PlotDrawn(const Oscilloscope&) override { ADD_FAILURE() << "no picture is drawn"; }
+        void RecordTaken(const Oscilloscope& scope) override {
+            firstSamples.push_back(scope.ReadableBuf(1)[0]);
+        }
+        Samples firstSamples;
+    } observer;
+    program.PlotObserver = &observer;
+
+    Deliver(TwoPairRecord);
+    Deliver(HexBytes("D0 09 00 00 00 0A 14 14 32"));  // channel 1 starts at 20 x 3
+    EXPECT_EQ(observer.firstSamples, (Samples{300, 60}));
+
+    Oscilloscope recall{LiveBufferCapacity};
+    program.ShownScope = &recall;
+    Deliver(TwoPairRecord);
+    EXPECT_EQ(observer.firstSamples.size(), 2u);
+    program.PlotObserver = nullptr;
 }
 
 TEST_F(FrameHandler, DataFramesAreDroppedUnlessRunning) {

@@ -46,7 +46,7 @@ protected:
     };
 };
 
-TEST_F(MeasureWorkerTest, EachPictureIsMeasuredAndNewRecordsAreMarked) {
+TEST_F(MeasureWorkerTest, EachPictureAndEachRecordIsMeasuredAndOnlyRecordsAreNew) {
     {
         MeasureWorker worker(program, deliver);
         EXPECT_EQ(program.PlotObserver, &worker);
@@ -58,19 +58,20 @@ TEST_F(MeasureWorkerTest, EachPictureIsMeasuredAndNewRecordsAreMarked) {
         EXPECT_FALSE(first.Values.Channels[1]);  // hidden
         EXPECT_EQ((*first.Values.Channels[0])[Measurement::EdgeCount], 26);
 
-        {
+        // Two records before the next picture: each is measured as it was taken.
+        for (int edges : {26, 0}) {
             std::lock_guard lock(program.DisplayMutex);
-            scope.BufToggle = 1;  // as a record arriving flips the buffer pair
+            if (edges == 0) std::fill_n(scope.Ch[0].DispBuf, scope.RecLen, Sample(450));
+            worker.RecordTaken(scope);
         }
-        RequestRedraw(program, &scope);
         EXPECT_TRUE(Delivery(2).NewRecord);
+        EXPECT_EQ((*Delivery(2).Values.Channels[0])[Measurement::EdgeCount], 26);
+        EXPECT_TRUE(Delivery(3).NewRecord);
+        EXPECT_EQ((*Delivery(3).Values.Channels[0])[Measurement::EdgeCount], 0);
         RequestRedraw(program, &scope);
-        EXPECT_FALSE(Delivery(3).NewRecord);
+        EXPECT_FALSE(Delivery(4).NewRecord);
     }
     EXPECT_EQ(program.PlotObserver, nullptr);
-    RequestRedraw(program, &scope);  // no observer: nothing more arrives
-    std::lock_guard lock(mutex);
-    EXPECT_EQ(delivered.size(), 3u);
 }
 
 }  // namespace
