@@ -99,7 +99,9 @@ QString TOrdelscope::ChosenFile(QFileDialog& dialog) {
     if (ChooseFile) return ChooseFile(dialog);
     const bool accepted = dialog.exec() == QDialog::Accepted;
     CloseCompletionLists(dialog);
-    activateWindow();  // the keyboard is the main window's again at once
+    // The keyboard goes back at once to the window the dialog was opened from.
+    QWidget* owner = dialog.parentWidget();
+    (owner != nullptr ? owner->window() : window())->activateWindow();
     if (!accepted || dialog.selectedFiles().isEmpty()) return {};
     return dialog.selectedFiles().first();
 }

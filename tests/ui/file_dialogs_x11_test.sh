@@ -33,8 +33,9 @@ within() {
   done
 }
 
-visible_windows() { xdotool search --onlyvisible --pid "$program_pid" 2>/dev/null || true; }
-main_window_alone() { [ "$(visible_windows)" = "$main_window" ]; }
+visible_windows() { xdotool search --onlyvisible --pid "$program_pid" 2>/dev/null | sort || true; }
+# The program's windows that belong on screen: the main window, later the Measurements window too.
+main_window_alone() { [ "$(visible_windows)" = "$(sort <<<"$shown_windows")" ]; }
 # The completion list of a dialog can show up a moment after the dialog has gone.
 main_window_stays_alone() {
   local check
@@ -56,13 +57,13 @@ enter_path() {
   sleep 0.5
   xdotool key Return
   within 10 main_window_stays_alone ||
-    fail "after Enter in $1, windows on screen besides the main window: $(visible_windows)"
+    fail "after Enter in $1, windows on screen besides $shown_windows: $(visible_windows)"
 }
 
 # An X server on a free display: it writes the number it took into the pipe.
 mkfifo "$work/display"
 exec 3<>"$work/display"
-Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 >"$work/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -nolisten tcp -screen 0 1920x1280x24 >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 read -r -t 10 -u 3 display_number || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 export DISPLAY=":$display_number"
@@ -75,6 +76,7 @@ within 20 xdotool search --all --onlyvisible --pid "$program_pid" --name "^ordel
   fail "the main window did not show: $(cat "$work/program.log")"
 main_window=$(visible_windows)
 [ "$(wc -w <<<"$main_window")" -eq 1 ] || fail "more than the main window at start: $main_window"
+shown_windows=$main_window
 timeout 10 xdotool windowfocus --sync "$main_window" || fail "the main window took no focus"
 
 # Save as from the File menu, by keys alone.
@@ -90,11 +92,29 @@ enter_path "Open file" "$work/first.csv"
 xdotool key ctrl+o
 enter_path "Open file" "$work/first.csv"
 
-# The keyboard still reaches the window: File > Exit closes the program.
+# A dialog of the Measurements window gives the keyboard back to that window, not to the main one.
+xdotool key alt+c
+sleep 0.5
+xdotool key m
+within 10 dialog_shown "Measurements" || fail "Capture > Measurements did not open the window"
+measurements=$(dialog_shown "Measurements")
+shown_windows="$main_window
+$measurements"
+xdotool windowmove --sync "$measurements" 0 660  # beside the main window (no window manager)
+timeout 10 xdotool windowfocus --sync "$measurements" || fail "the Measurements window took no focus"
+xdotool mousemove --window "$measurements" 350 528 click 1  # Log to file...
+enter_path "Log to file" "$work/log.csv"
+within 10 file_written "$work/log.csv" || fail "Log to file wrote no file"
+focused_on_measurements() { [ "$(xdotool getwindowfocus)" = "$measurements" ]; }
+within 5 focused_on_measurements ||
+  fail "after Log to file the keyboard is at window $(xdotool getwindowfocus), not the Measurements window"
+
+# The keyboard still reaches the main window: File > Exit closes the program.
+timeout 10 xdotool windowfocus --sync "$main_window" || fail "the main window took no focus"
 xdotool key alt+f
 sleep 0.5
 xdotool key x
 within 15 program_ended || fail "File > Exit did not close the program"
 wait "$program_pid" || fail "the program ended with status $?"
 program_pid=
-echo "file_dialogs_x11: Save as and Open leave nothing on screen; the keys reach the window"
+echo "file_dialogs_x11: Save as, Open and Log to file leave nothing on screen; the keys reach the window"
