@@ -1,9 +1,9 @@
 #include "app/PictureCaption.h"
 
 #include <array>
-#include <cstdio>
 #include <string_view>
 
+#include "app/IsoDateTime.h"
 #include "app/ReadoutValues.h"
 #include "core/ProgramVersion.h"
 #include "link/DeviceModels.h"
@@ -21,16 +21,6 @@ std::string FormatTime(const char* format, const std::tm& time) {
     return std::string(text, length);
 }
 
-// ISO 8601 with the offset written as +hh:mm.
-std::string IsoDateTime(const std::tm& now) {
-    const long offset = now.tm_gmtoff;
-    const long minutes = (offset < 0 ? -offset : offset) / 60;
-    char zone[48];
-    std::snprintf(zone, sizeof zone, "%c%02ld:%02ld", offset < 0 ? '-' : '+', minutes / 60,
-                  minutes % 60);
-    return FormatTime("%Y-%m-%dT%H:%M:%S", now) + zone;
-}
-
 // The model of the connected device, or of the device a loaded record came from.
 std::string DeviceOf(const Oscilloscope& scope) {
     if (scope.DeviceModel != 0) return std::string(ScopeUnitName(scope.DeviceModel));
@@ -39,9 +29,8 @@ std::string DeviceOf(const Oscilloscope& scope) {
 
 std::string ChannelText(const Oscilloscope& scope, int ch) {
     const ChannelState& channel = scope.Ch[ch - 1];
-    const bool on = (scope.ChnCfg & (1u << (ch - 1))) != 0;
     return "CH" + std::to_string(ch) + " " + std::string(VsenLabel(channel.Vsen)) + " " +
-           std::string(CplLabel(channel.Cpl)) + (on ? " ON" : " OFF");
+           std::string(CplLabel(channel.Cpl)) + (scope.ChannelOn(ch) ? " ON" : " OFF");
 }
 
 std::string TriggerText(const Oscilloscope& scope) {

@@ -11,10 +11,6 @@
 
 namespace {
 
-bool ChannelShown(const Oscilloscope& scope, int ch) {
-    return (ch == 1 || ch == 2) && (scope.ChnCfg & (1u << (ch - 1))) != 0;
-}
-
 // Readouts take their numbers rounded to single precision, as the scale tables hold them.
 float Single(double value) {
     return static_cast<float>(value);
@@ -23,12 +19,12 @@ float Single(double value) {
 }  // namespace
 
 std::string VsenReadout(const Oscilloscope& scope, int ch) {
-    if (!ChannelShown(scope, ch)) return " OFF ";
+    if (!scope.ChannelOn(ch)) return " OFF ";
     return std::string(VsenLabel(scope.Ch[ch - 1].Vsen));
 }
 
 std::string CplReadout(const Oscilloscope& scope, int ch) {
-    if (!ChannelShown(scope, ch)) return "  ";
+    if (!scope.ChannelOn(ch)) return "  ";
     return std::string(CplLabel(scope.Ch[ch - 1].Cpl));
 }
 

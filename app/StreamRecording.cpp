@@ -1,9 +1,9 @@
 #include "app/StreamRecording.h"
 
-#include <cstdio>
 #include <mutex>
 
 #include "app/IniFile.h"
+#include "app/IsoDateTime.h"
 #include "app/SettingsFile.h"
 #include "core/Program.h"
 #include "core/ProgramVersion.h"
@@ -14,18 +14,10 @@ namespace {
 
 constexpr const char* StreamSection = "Stream";
 
-// Local time with its offset from UTC: 2026-12-15T22:42:46+01:00.
 std::string IsoLocalTime(std::time_t when) {
     std::tm local{};
     localtime_r(&when, &local);
-    char text[40];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local);
-    const int offsetMinutes = static_cast<int>(local.tm_gmtoff / 60) % (24 * 60);
-    const int magnitude = offsetMinutes < 0 ? -offsetMinutes : offsetMinutes;
-    char offset[16];
-    std::snprintf(offset, sizeof offset, "%c%02d:%02d", offsetMinutes < 0 ? '-' : '+',
-                  magnitude / 60, magnitude % 60);
-    return std::string(text) + offset;
+    return IsoDateTime(local);
 }
 
 }  // namespace

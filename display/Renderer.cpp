@@ -175,7 +175,7 @@ void RenderPlot(Program& program) {
 
     const Rgb traceColours[] = {PlotColour::Channel1, PlotColour::Channel2};
     for (uint16_t channel = 0; channel < 2; ++channel) {
-        if (!(scope->ChnCfg & (1u << channel))) continue;
+        if (!scope->ChannelOn(channel + 1)) continue;
         if (auto mean = DrawTrace(*scope, channel, traceColours[channel], *plot))
             scope->Ch[channel].Average = int16_t(*mean);
     }

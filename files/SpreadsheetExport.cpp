@@ -37,7 +37,7 @@ std::string FormatSpreadsheet(const Oscilloscope& scope, const std::vector<std::
     std::vector<Column> columns;
     for (int ch = 1; ch <= 2; ++ch) {
         const Sample* samples = ShownRecord(scope, ch);
-        if (!(scope.ChnCfg & (1u << (ch - 1))) || !samples) continue;
+        if (!scope.ChannelOn(ch) || !samples) continue;
         columns.push_back({samples, scope.Ch[ch - 1].Ref, VoltsPerDivision(scope.Ch[ch - 1].Vsen)});
         out += ",CH" + std::to_string(ch) + "_V";
     }

@@ -108,24 +108,21 @@ void HandleIdentification(SerialLink& link) {
         switch (model) {
             case 2:
                 window.AddLine("Device model: VS 210");
-                window.SetUnitName(std::string(ScopeUnitName(2)));
                 break;
             case 3:
                 window.AddLine("Device model: VS 320");
-                window.SetUnitName(std::string(ScopeUnitName(3)));
                 // A model-3 device takes the panel's settings at once.
                 SendCommand(link, Model3SettingsId);
                 break;
             case 4:
                 // The device follows with its configuration frame.
                 window.AddLine("Device model: VS 430");
-                window.SetUnitName(std::string(ScopeUnitName(4)));
                 break;
             default:
                 window.AddLine("Device model: Unknown");
-                window.SetUnitName(std::string(ScopeUnitName(model)));
                 break;
         }
+        window.SetUnitName(std::string(ScopeUnitName(model)));
     } else {
         window.SetUnitName("N/A");
     }

@@ -13,10 +13,6 @@ std::optional<double> PerUnit(double perDivision) {
     return Divisions(perDivision);
 }
 
-bool ChannelOn(const Oscilloscope& scope, int index) {
-    return (scope.ChnCfg & (1u << index)) != 0;
-}
-
 }  // namespace
 
 SampleSpan MeasuredSpan(const Oscilloscope& scope) {
@@ -64,7 +60,7 @@ MeasureInput TakeMeasureInput(const Oscilloscope& scope) {
         settings.Ref[index] = channel.Ref;
         ChannelInput& copy = input.Channels[index];
         const Sample* samples = ShownRecord(scope, index + 1);
-        copy.On = ChannelOn(scope, index) && samples != nullptr && span.Count > 0;
+        copy.On = scope.ChannelOn(index + 1) && samples != nullptr && span.Count > 0;
         if (!copy.On) continue;
         copy.Scale = ScaleOf(scope, index + 1);
         copy.Samples.resize(span.Count);

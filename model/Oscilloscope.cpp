@@ -98,6 +98,10 @@ uint32_t Oscilloscope::UsableRecLen() const {
     return std::min({RecLen.load(), Ch[0].BufRoom, Ch[1].BufRoom});
 }
 
+bool Oscilloscope::ChannelOn(int ch) const {
+    return (ch == 1 || ch == 2) && (ChnCfg & (1u << (ch - 1))) != 0;
+}
+
 void Oscilloscope::ResetLimits() {
     DeviceModel = 0;
     ChnNum = 2;

@@ -67,6 +67,8 @@ public:
     // RecLen, cut to the room of the buffers (0 while no buffers are set): the number of samples
     // any reader may take from a buffer.
     uint32_t UsableRecLen() const;
+    // Channel 1 or 2 is switched on in ChnCfg (shown on the plot); false for another number.
+    bool ChannelOn(int ch) const;
 
     void ResetLimits();
 

@@ -98,7 +98,7 @@ void TOrdelscope::RefreshPosMarkers() {
     MouseImage* const markers[2] = {Ch1Pos, Ch2Pos};
     for (int ch = 1; ch <= 2; ++ch) {
         MouseImage* marker = markers[ch - 1];
-        if (scope.ChnCfg & (1u << (ch - 1))) {
+        if (scope.ChannelOn(ch)) {
             marker->move(marker->x(), PosMarkerTop(scope, ch));
             marker->show();
         } else {
