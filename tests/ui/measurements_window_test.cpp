@@ -8,11 +8,15 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QtTest>
+#include <atomic>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "core/Program.h"
+#include "core/RenderObserver.h"
 #include "measure/MeasureLog.h"
 #include "measure/MeasureWindowSettings.h"
 #include "model/Oscilloscope.h"
@@ -34,6 +38,34 @@ bool Number(const std::string& text) {
         return false;
     }
 }
+
+// Counts the records the program takes into the shown live scope, passing everything on to the
+// plot observer it stands in front of until Stop.
+class RecordCounter : public RenderObserver {
+public:
+    explicit RecordCounter(Program& program) : program_(program) {
+        std::lock_guard lock(program_.DisplayMutex);
+        next_ = program_.PlotObserver;
+        program_.PlotObserver = this;
+    }
+    ~RecordCounter() override { Stop(); }
+    void Stop() {
+        std::lock_guard lock(program_.DisplayMutex);
+        if (program_.PlotObserver == this) program_.PlotObserver = next_;
+    }
+    size_t Taken() const { return taken_; }
+
+    void PlotDrawn(const Oscilloscope& scope) override { next_->PlotDrawn(scope); }
+    void RecordTaken(const Oscilloscope& scope) override {
+        ++taken_;
+        next_->RecordTaken(scope);
+    }
+
+private:
+    Program& program_;
+    RenderObserver* next_ = nullptr;
+    std::atomic<size_t> taken_ = 0;
+};
 
 }  // namespace
 
@@ -141,10 +173,15 @@ private slots:
         TempFolder folder;
         const QString path = QString::fromStdString(folder.File("log.csv"));
         window.ChooseFile = [&](QFileDialog&) { return path; };
+        RecordCounter records(started.program);
         QTest::mouseClick(measurements->btnLogToFile, Qt::LeftButton);
         QVERIFY(measurements->Logging());
-        const uint64_t sentBefore = device.Stats().RecordsSent;
-        QTRY_VERIFY_WITH_TIMEOUT(device.Stats().RecordsSent >= sentBefore + 6, Patience);
+        // Every record the program took since the log started gets its line (but one crossing
+        // the start), however late the window gets to it.
+        const auto loggedLines = [&] { return Lines(ReadWholeFile(path.toStdString())).size() - 1; };
+        QTRY_VERIFY_WITH_TIMEOUT(records.Taken() >= 6, Patience);
+        QTRY_VERIFY_WITH_TIMEOUT(loggedLines() + 1 >= records.Taken(), Patience);
+        records.Stop();
         QTest::mouseClick(measurements->btnStopLog, Qt::LeftButton);
         QVERIFY(!measurements->Logging());
 
@@ -164,11 +201,6 @@ private slots:
             for (size_t f = 1; f < fields.size(); ++f)
                 QVERIFY2(fields[f].empty() || Number(fields[f]), lines[i].c_str());
         }
-        // Records came at 20 a second while the log ran; each got its line (but those crossing
-        // the start and the stop).
-        const uint64_t sent = device.Stats().RecordsSent - sentBefore;
-        const uint64_t logged = lines.size() - 1;
-        QVERIFY2(logged + 2 >= sent, qPrintable(QString("%1 of %2").arg(logged).arg(sent)));
 
         // The Capture menu opens the same window again once closed; it keeps its place.
         measurements->move(40, 50);
