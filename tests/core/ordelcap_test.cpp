@@ -2,7 +2,6 @@
 // program itself run against simulated scopes of models 2, 3 and 4, a silent device, SIGTERM in
 // the middle of a capture and a file that cannot be written.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -30,6 +29,7 @@
 #include "model/Oscilloscope.h"
 #include "model/SampleUnits.h"
 #include "model/ScaleTables.h"
+#include "support/ChildProcess.h"
 #include "support/FileFixtures.h"
 #include "support/PseudoTerminal.h"
 #include "support/RecordingWindow.h"
@@ -197,11 +197,7 @@ std::string ToolPath() {
         .string();
 }
 
-struct ToolRun {
-    int exitCode = -1;
-    std::string err;
-    std::string out;
-};
+using ToolRun = ChildRun;
 
 // Ends the process with SIGTERM unless it has ended by itself within `bound`; it is left for
 // its parent to collect.
@@ -222,29 +218,9 @@ void StopUnlessEnded(pid_t process, std::chrono::milliseconds bound) {
 // error once it runs.
 ToolRun RunTool(const std::vector<std::string>& arguments,
                 const std::function<void(pid_t, const std::string&)>& whileRunning = {}) {
-    TempFolder streams;
-    const std::string errPath = streams.File("err"), outPath = streams.File("out");
-    // Everything the child needs is made before the fork: between fork and exec it only opens,
-    // duplicates and executes, as a process with threads (the simulator's) must.
-    std::vector<std::string> all{ToolPath()};
-    all.insert(all.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const pid_t child = fork();
-    if (child == 0) {
-        const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        dup2(err, 2);
-        dup2(out, 1);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    if (whileRunning) whileRunning(child, errPath);
-    int status = 0;
-    waitpid(child, &status, 0);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadWholeFile(errPath),
-            ReadWholeFile(outPath)};
+    std::vector<std::string> commandLine{ToolPath()};
+    commandLine.insert(commandLine.end(), arguments.begin(), arguments.end());
+    return RunChild(commandLine, {}, whileRunning);
 }
 
 // A simulated device on its own pseudo-terminal.

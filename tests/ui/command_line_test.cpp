@@ -5,12 +5,12 @@
 
 #include <QComboBox>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QRadioButton>
 #include <QtTest>
 
 #include "app/IniFile.h"
 #include "model/Oscilloscope.h"
+#include "support/ChildProcess.h"
 #include "support/FileFixtures.h"
 #include "support/PseudoTerminal.h"
 #include "support/RecallFixtures.h"
@@ -25,8 +25,13 @@ namespace {
 
 constexpr int Patience = 10000;  // ms; a safety net for what must arrive
 
-QString ProgramPath() {
-    return QString::fromLocal8Bit(qgetenv("ORDEL_BINARY_DIR")) + "/ui/ordelLab";
+std::string ProgramPath() {
+    return qgetenv("ORDEL_BINARY_DIR").toStdString() + "/ui/ordelLab";
+}
+
+// No display to open a window on, and the X11 platform, which would need one.
+ChildEnvironment WithoutDisplay() {
+    return {{"DISPLAY", "WAYLAND_DISPLAY"}, {{"QT_QPA_PLATFORM", "xcb"}}};
 }
 
 }  // namespace
@@ -102,32 +107,20 @@ private slots:
 
         // The program itself, with no display to open a window on: were it to try, Qt would
         // abort instead of ending with code 2.
-        QProcess program;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.remove("DISPLAY");
-        environment.remove("WAYLAND_DISPLAY");
-        environment.insert("QT_QPA_PLATFORM", "xcb");
-        program.setProcessEnvironment(environment);
-        program.start(ProgramPath(), arguments);
-        QVERIFY(program.waitForFinished(Patience));
-        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(program.exitCode(), 2);
-        QCOMPARE(QString::fromLocal8Bit(program.readAllStandardError()),
+        std::vector<std::string> commandLine{ProgramPath()};
+        for (const QString& argument : arguments) commandLine.push_back(argument.toStdString());
+        const ChildRun run = RunChild(commandLine, WithoutDisplay());
+        QCOMPARE(run.exitCode, 2);
+        QCOMPARE(QString::fromStdString(run.err),
                  "ordelLab: " + error + " (see ordelLab --help)\n");
-        QCOMPARE(program.readAllStandardOutput(), QByteArray());
+        QCOMPARE(run.out, std::string());
     }
 
     void helpAndVersionNeedNoDisplay() {
         for (const char* option : {"--help", "--version"}) {
-            QProcess program;
-            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-            environment.remove("DISPLAY");
-            environment.insert("QT_QPA_PLATFORM", "xcb");
-            program.setProcessEnvironment(environment);
-            program.start(ProgramPath(), {option});
-            QVERIFY(program.waitForFinished(Patience));
-            QCOMPARE(program.exitCode(), 0);
-            const QString out = QString::fromLocal8Bit(program.readAllStandardOutput());
+            const ChildRun run = RunChild({ProgramPath(), option}, WithoutDisplay());
+            QCOMPARE(run.exitCode, 0);
+            const QString out = QString::fromStdString(run.out);
             QVERIFY2(out.contains(option == QString("--help") ? "--connect" : "ordelLab v0.70"),
                      qPrintable(out));
         }
