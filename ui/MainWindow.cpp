@@ -20,6 +20,7 @@
 #include "model/Oscilloscope.h"
 #include "ui/AboutBox.h"
 #include "ui/CursorMarkerImages.h"
+#include "ui/MeasurementsWindow.h"
 #include "ui/MouseImage.h"
 #include "ui/OrdelscopeMain.h"
 #include "ui/PortSetup.h"
@@ -56,8 +57,10 @@ TOrdelscope::TOrdelscope(Program& program, SettingsFileAt settingsFile, QWidget*
 }
 
 TOrdelscope::~TOrdelscope() {
-    // The threads end before the window they report to: the display thread first, then the
-    // serial engine (its I/O thread reports the closed port once more, to a window that drops it).
+    // The threads end before the window they report to: the measurements' worker (it posts to
+    // Port), the display thread, then the serial engine (its I/O thread reports the closed port
+    // once more, to a window that drops it).
+    delete MeasurementsWindow;
     if (displayThread_) displayThread_->Stop();
     SerialEngine.reset();
     Prog.Window = &Prog.NoWindow;

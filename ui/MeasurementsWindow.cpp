@@ -12,6 +12,7 @@
 
 #include "measure/MeasureFormat.h"
 #include "ui/OrdelscopeMain.h"
+#include "ui/QtWindowPort.h"
 #include "ui/WidgetKit.h"
 
 namespace {
@@ -93,11 +94,12 @@ void TMeasurementsWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (worker_) return;
     QPointer<TMeasurementsWindow> self(this);
-    worker_ = std::make_unique<MeasureWorker>(mainWindow_.Prog, [self](MeasuredPicture picture) {
-        QMetaObject::invokeMethod(
-            self, [self, picture = std::move(picture)] { self->TakePicture(picture); },
-            Qt::QueuedConnection);
-    });
+    worker_ = std::make_unique<MeasureWorker>(
+        mainWindow_.Prog, [self, &port = *mainWindow_.Port](MeasuredPicture picture) {
+            port.Post([self, picture = std::move(picture)] {
+                if (self) self->TakePicture(picture);
+            });
+        });
     mainWindow_.Redraw();  // a first picture to measure
 }
 

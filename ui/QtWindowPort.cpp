@@ -2,7 +2,6 @@
 
 #include <QGroupBox>
 #include <QLabel>
-#include <QMetaObject>
 #include <QStringList>
 #include <algorithm>
 #include <utility>
@@ -33,9 +32,7 @@ void QtWindowPort::Post(QueuedCall call) {
         calls_.push_back(std::move(call));
         postRun = !std::exchange(runPosted_, true);
     }
-    if (postRun)
-        QMetaObject::invokeMethod(
-            &window_, [this] { RunQueuedCalls(); }, Qt::QueuedConnection);
+    if (postRun) runner_.Wake();
 }
 
 std::optional<QtWindowPort::QueuedCall> QtWindowPort::TakeNextCall() {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/WindowPort.h"
+#include "ui/QueuedCallRunner.h"
 
 class TOrdelscope;
 
@@ -43,12 +44,14 @@ public:
     // Pictures that arrive faster than the UI thread shows them are dropped but the newest.
     void PresentPlot(std::shared_ptr<const Raster> plot) override;
 
+    // Queues any call to the UI thread, as the calls above are.
+    void Post(std::function<void()> call);
+
     // Set by the window (UI thread) whenever it moves these markers.
     void NoteTrigLvlMarkerTop(int ch, int top);
     void NoteTrigPointLeft(int left);
 
 private:
-    void Post(std::function<void()> call);
     void RunQueuedCalls();
     void ShowNewestPlot();
 
@@ -66,6 +69,7 @@ private:
     std::deque<QueuedCall> calls_;
     std::vector<std::thread::id> heldCallers_;  // threads whose message box is open
     bool runPosted_ = false;                    // a run waits in the UI thread's event queue
+    QueuedCallRunner runner_{[this] { RunQueuedCalls(); }};
     std::atomic<int> trigLvlTop_[2] = {120, 120};
     std::atomic<int> trigPointLeft_{379};
 
