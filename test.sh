@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds ordelLab and runs every test with the presets of CMakePresets.json: the release build
 # (warnings as errors), the installed program and its Debian package, the core under
-# ASan + UBSan and under ThreadSanitizer, and a short bounded run of every fuzz target.
+# ASan + UBSan, the core and the window layer under ThreadSanitizer, and a short bounded run of
+# every fuzz target.
 #   ./test.sh           everything (what CI runs)
 #   ./test.sh --quick   the release build and its tests only
 set -euo pipefail
@@ -36,7 +37,7 @@ echo "== install into a temporary prefix and the Debian package"
 echo "== core under ASan + UBSan"
 run_preset asan
 
-echo "== core under ThreadSanitizer"
+echo "== core and window tests under ThreadSanitizer"
 run_preset tsan
 
 echo "== fuzz targets, ${fuzz_seconds} s each (clang, ASan + UBSan)"
