@@ -4,11 +4,16 @@
 // of a record to DisplayEvent.
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/eventfd.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -176,6 +181,31 @@ double CpuSeconds(clockid_t clock) {
     return static_cast<double>(used.tv_sec) + static_cast<double>(used.tv_nsec) * 1e-9;
 }
 
+// Delivers records as a 115200-baud line does: 12 bytes every millisecond, a second per call.
+class LineFeed {
+public:
+    template <typename Write>
+    bool OneSecond(Write&& write) {
+        constexpr size_t BytesPerMillisecond = 12;  // 115200 baud, 10 bits a byte
+        auto next = Clock::now();
+        for (int tick = 0; tick < 1000; ++tick) {
+            const size_t n = std::min(BytesPerMillisecond, record_.size() - at_);
+            if (!write(record_.data() + at_, n)) return false;
+            at_ = (at_ + n) % record_.size();
+            bytes_ += n;
+            next += std::chrono::milliseconds(1);
+            std::this_thread::sleep_until(next);
+        }
+        return true;
+    }
+    uint64_t Bytes() const { return bytes_; }
+
+private:
+    const std::vector<uint8_t> record_ = RecordWire(1000);
+    size_t at_ = 0;
+    uint64_t bytes_ = 0;
+};
+
 // The program's CPU at a 115200-baud stream, without (0) and with (1) the stream recorded: the
 // device side writes records as the line would deliver them, 12 bytes every millisecond (a
 // read of the I/O thread each), for one second per iteration. cpu_%_of_core counts every
@@ -189,26 +219,13 @@ void BM_LineRateProgramCpu(benchmark::State& state) {
     std::string error;
     if (recording && !rig.Link().Recorder.Start(path, "[Stream]\nDevice=O3\n", error))
         return state.SkipWithError(error.c_str());
-    const auto record = RecordWire(1000);
-    constexpr size_t BytesPerMillisecond = 12;  // 115200 baud, 10 bits a byte
-    size_t at = 0;
+    LineFeed feed;
     double programCpu = 0, wall = 0;
-    uint64_t bytes = 0;
-    bool lineFailed = false;
     for (auto _ : state) {
         const double cpuBefore =
             CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
         const auto start = Clock::now();
-        auto next = start;
-        for (int tick = 0; tick < 1000 && !lineFailed; ++tick) {
-            const size_t n = std::min(BytesPerMillisecond, record.size() - at);
-            lineFailed = !rig.Write(record.data() + at, n);
-            at = (at + n) % record.size();
-            bytes += n;
-            next += std::chrono::milliseconds(1);
-            std::this_thread::sleep_until(next);
-        }
-        if (lineFailed) {
+        if (!feed.OneSecond([&](const uint8_t* bytes, size_t n) { return rig.Write(bytes, n); })) {
             state.SkipWithError("write");
             break;  // the recorder still stops and its file goes
         }
@@ -219,7 +236,7 @@ void BM_LineRateProgramCpu(benchmark::State& state) {
     if (recording && !rig.Link().Recorder.Stop()) state.SkipWithError("recording failed");
     std::filesystem::remove(path);
     state.counters["cpu_%_of_core"] = 100 * programCpu / wall;
-    state.counters["cpu_ns/byte"] = 1e9 * programCpu / static_cast<double>(bytes);
+    state.counters["cpu_ns/byte"] = 1e9 * programCpu / static_cast<double>(feed.Bytes());
 }
 BENCHMARK(BM_LineRateProgramCpu)
     ->ArgName("recording")
@@ -228,6 +245,51 @@ BENCHMARK(BM_LineRateProgramCpu)
     ->Iterations(5)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
+
+// The floor under BM_LineRateProgramCpu: a thread that does nothing but wait in poll (on the
+// line and two event descriptors, as the I/O thread does) and read what came, fed the same way.
+// What the machine charges for the wake-ups alone.
+void BM_LineRateBareReaderCpu(benchmark::State& state) {
+    int master = -1, slave = -1;
+    if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0)
+        return state.SkipWithError("no pseudo-terminal");
+    termios raw{};
+    tcgetattr(slave, &raw);
+    cfmakeraw(&raw);
+    tcsetattr(slave, TCSANOW, &raw);
+    fcntl(slave, F_SETFL, O_NONBLOCK);
+    const int stop = eventfd(0, 0), unused = eventfd(0, 0);
+    std::atomic<double> readerCpu{0};
+    std::thread reader([&] {
+        uint8_t bytes[16384];
+        for (;;) {
+            pollfd waits[3] = {{stop, POLLIN, 0}, {slave, POLLIN, 0}, {unused, POLLIN, 0}};
+            if (poll(waits, 3, -1) < 0 && errno != EINTR) break;
+            if (waits[0].revents != 0) break;
+            if ((waits[1].revents & POLLIN) && read(slave, bytes, sizeof bytes) < 0 &&
+                errno != EAGAIN)
+                break;
+        }
+        readerCpu = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+    });
+    LineFeed feed;
+    const auto start = Clock::now();
+    for (auto _ : state) {
+        if (!feed.OneSecond([&](const uint8_t* bytes, size_t n) {
+                return write(master, bytes, n) == static_cast<ssize_t>(n);
+            })) {
+            state.SkipWithError("write");
+            break;
+        }
+    }
+    const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+    const uint64_t one = 1;
+    [[maybe_unused]] const ssize_t woke = write(stop, &one, sizeof one);
+    reader.join();
+    for (const int fd : {stop, unused, slave, master}) close(fd);
+    state.counters["cpu_%_of_core"] = 100 * readerCpu / wall;
+}
+BENCHMARK(BM_LineRateBareReaderCpu)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // What the I/O thread pays to hand bytes to a running recorder: one call per read of `n`
 // bytes, kept in memory; the writer thread empties the memory meanwhile. A fixed count of calls
