@@ -27,9 +27,12 @@ QString PathFromCore(const std::string& path) {
 }
 
 // Enter in a dialog's file name closes the dialog but not the completion list showing under it,
-// a window of its own that would stay on screen holding the keyboard.
+// a window of its own that would stay on screen holding the keyboard. Nor does the list stay
+// away: once the folder it completes from has been read, which can be after the dialog closed,
+// it shows again. So each completer lets go of its line edit (which hides the list) until the
+// line edit takes the focus again, next time the dialog opens.
 void CloseCompletionLists(const QFileDialog& dialog) {
-    for (QCompleter* completer : dialog.findChildren<QCompleter*>()) completer->popup()->hide();
+    for (QCompleter* completer : dialog.findChildren<QCompleter*>()) completer->setWidget(nullptr);
 }
 
 }  // namespace

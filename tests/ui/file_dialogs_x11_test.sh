@@ -48,12 +48,22 @@ dialog_shown() { xdotool search --all --onlyvisible --pid "$program_pid" --name 
 file_written() { [ -s "$1" ]; }
 program_ended() { ! kill -0 "$program_pid"; }
 
-# Types a path into the dialog titled $1, presses Enter and checks that the dialog is gone and
-# nothing else of it stays on screen.
+# A completion list shows under the open dialog.
+completion_shown() { [ "$(visible_windows | wc -l)" -ge $(($(wc -l <<<"$shown_windows") + 2)) ]; }
+
+# Types the path $2 into the dialog titled $1, presses Enter and checks that the dialog is gone
+# and nothing else of it stays on screen. Given $3, a beginning of the path, it types that first
+# and waits for the completion list.
 enter_path() {
   within 10 dialog_shown "$1" || fail "$1 did not open"
   sleep 0.5
-  xdotool type --delay 30 "$2"
+  local rest=$2
+  if [ -n "${3:-}" ]; then
+    xdotool type --delay 30 "$3"
+    within 10 completion_shown || fail "typing in $1 showed no completion list"
+    rest=${2#"$3"}
+  fi
+  xdotool type --delay 30 "$rest"
   sleep 0.5
   xdotool key Return
   within 10 main_window_stays_alone ||
@@ -86,11 +96,11 @@ xdotool key a
 enter_path "Save as" "$work/first.csv"
 within 10 file_written "$work/first.csv" || fail "Save as wrote no file"
 
-# Open by Ctrl+O, twice in a row.
+# Open by Ctrl+O, twice in a row; the second time its completion list still comes.
 xdotool key ctrl+o
 enter_path "Open file" "$work/first.csv"
 xdotool key ctrl+o
-enter_path "Open file" "$work/first.csv"
+enter_path "Open file" "$work/first.csv" "$work/fir"
 
 # A dialog of the Measurements window gives the keyboard back to that window, not to the main one.
 xdotool key alt+c
