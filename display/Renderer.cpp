@@ -5,6 +5,7 @@
 
 #include "core/Program.h"
 #include "model/Oscilloscope.h"
+#include "model/ShownRecord.h"
 
 namespace {
 
@@ -125,12 +126,6 @@ void DrawVoltCursors(const Oscilloscope& scope, int channel, WindowPort& window,
 }
 
 }  // namespace
-
-const Sample* ShownRecord(const Oscilloscope& scope, int ch) {
-    const ChannelState* channel = scope.Channel(ch);
-    if (!channel) return nullptr;
-    return scope.RunState == Running ? scope.ReadableBuf(ch) : channel->DispBuf;
-}
 
 std::optional<int32_t> DrawTrace(const Oscilloscope& scope, uint16_t channel, Rgb colour,
                                  Raster& bitmap) {

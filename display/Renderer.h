@@ -20,11 +20,6 @@ constexpr Rgb Channel1 = 0xFFFF00;  // trace and voltage cursors
 constexpr Rgb Channel2 = 0x00FFFF;
 }  // namespace PlotColour
 
-// The samples the plot shows for channel `ch` (1 or 2): the readable acquisition buffer while
-// running, the display copy otherwise; null for another channel or a buffer not set. A reader
-// takes at most UsableRecLen() samples from it.
-const Sample* ShownRecord(const Oscilloscope& scope, int ch);
-
 // Draws one channel (0: Ch1, 1: Ch2) of `scope` as a polyline of up to 661 samples from HPos,
 // read as a ring of RecLen samples: the readable acquisition buffer while running, the display
 // copy otherwise. Rows are clipped to the plot. Returns the mean of the raw samples drawn,

@@ -2,10 +2,10 @@
 
 #include <charconv>
 
-#include "display/Renderer.h"
 #include "files/ShownScopeFile.h"
 #include "model/Oscilloscope.h"
 #include "model/SampleUnits.h"
+#include "model/ShownRecord.h"
 
 namespace {
 

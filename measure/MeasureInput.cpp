@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "display/Renderer.h"
 #include "model/SampleUnits.h"
+#include "model/ShownRecord.h"
 
 namespace {
 
