@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "app/NumberFormat.h"
+#include "core/NumberFormat.h"
 #include "model/Oscilloscope.h"
 #include "model/SampleUnits.h"
 #include "model/ScaleTables.h"

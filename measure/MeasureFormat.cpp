@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "app/NumberFormat.h"
+#include "core/NumberFormat.h"
 
 namespace {
 
