@@ -5,8 +5,8 @@
 
 #include <filesystem>
 
-#include "app/IniFile.h"
 #include "core/Program.h"
+#include "files/IniFile.h"
 #include "model/Oscilloscope.h"
 
 namespace {

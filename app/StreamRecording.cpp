@@ -2,11 +2,11 @@
 
 #include <mutex>
 
-#include "app/IniFile.h"
 #include "app/IsoDateTime.h"
 #include "app/SettingsFile.h"
 #include "core/Program.h"
 #include "core/ProgramVersion.h"
+#include "files/IniFile.h"
 #include "link/SerialLink.h"
 #include "model/Oscilloscope.h"
 

@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/IniFile.h"
 #include "app/SettingsFile.h"
 #include "core/Program.h"
+#include "files/IniFile.h"
 #include "model/Oscilloscope.h"
 
 namespace {

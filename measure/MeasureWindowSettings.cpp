@@ -2,7 +2,7 @@
 
 #include <climits>
 
-#include "app/IniFile.h"
+#include "files/IniFile.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "app/IniFile.h"
+#include "files/IniFile.h"
 
 #include <gtest/gtest.h>
 

@@ -10,10 +10,10 @@
 #include <thread>
 #include <vector>
 
-#include "app/IniFile.h"
 #include "app/StreamRecording.h"
 #include "core/Program.h"
 #include "core/ProgramVersion.h"
+#include "files/IniFile.h"
 #include "link/StreamRecorder.h"
 #include "model/Oscilloscope.h"
 #include "support/FileFixtures.h"

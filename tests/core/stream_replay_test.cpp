@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "app/Connection.h"
-#include "app/IniFile.h"
 #include "app/SettingsFile.h"
 #include "app/StartUp.h"
 #include "app/StreamRecording.h"
 #include "core/Program.h"
+#include "files/IniFile.h"
 #include "link/Commands.h"
 #include "link/FrameIds.h"
 #include "link/SerialEngine.h"

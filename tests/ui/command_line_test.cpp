@@ -8,7 +8,7 @@
 #include <QRadioButton>
 #include <QtTest>
 
-#include "app/IniFile.h"
+#include "files/IniFile.h"
 #include "model/Oscilloscope.h"
 #include "support/ChildProcess.h"
 #include "support/FileFixtures.h"

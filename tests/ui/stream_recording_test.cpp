@@ -10,8 +10,8 @@
 #include <QtTest>
 #include <memory>
 
-#include "app/IniFile.h"
 #include "core/ProgramVersion.h"
+#include "files/IniFile.h"
 #include "link/FrameIds.h"
 #include "link/StreamFile.h"
 #include "support/FileFixtures.h"

@@ -15,7 +15,7 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "app/IniFile.h"
+#include "files/IniFile.h"
 #include "model/Oscilloscope.h"
 #include "support/PseudoTerminal.h"
 #include "support/StartedWindow.h"

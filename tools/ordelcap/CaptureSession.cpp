@@ -11,13 +11,13 @@
 #include <thread>
 
 #include "app/Connection.h"
-#include "app/IniFile.h"
 #include "app/SettingsFile.h"
 #include "app/StartUp.h"
 #include "app/StreamRecording.h"
 #include "core/Program.h"
 #include "core/WindowPort.h"
 #include "display/Renderer.h"
+#include "files/IniFile.h"
 #include "files/ShownScopeFile.h"
 #include "files/SpreadsheetExport.h"
 #include "files/WaveformFile.h"

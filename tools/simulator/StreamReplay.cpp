@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
-#include "app/IniFile.h"
+#include "files/IniFile.h"
 #include "link/FrameAssembler.h"
 #include "link/SerialLink.h"
 #include "tools/simulator/FrameBytes.h"
