@@ -1,2 +1,2 @@
-// Compiled with the model layer's include path only: a header of a layer above must not be found.
+// Compiled with the model layer's include path: a header of a layer above must not be found.
 #include "link/SerialLink.h"
