@@ -1,84 +1,137 @@
 #include "core/NumberFormat.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace {
 
-// The exact decimal digits of |value| (no leading zeros) and the power of ten of the first one:
-// |value| = 0.d1 d2 d3 ... x 10^(point).
-struct Decimal {
-    std::string digits;
-    int point = 0;
+using uint128 = unsigned __int128;
+
+constexpr std::array<uint128, 39> PowersOfTen = [] {
+    std::array<uint128, 39> powers{};
+    uint128 power = 1;
+    for (uint128& entry : powers) {
+        entry = power;
+        power *= 10;
+    }
+    return powers;
+}();
+
+constexpr uint64_t PowerOfFive(int exponent) {
+    return uint64_t(PowersOfTen[std::size_t(exponent)] >> exponent);
+}
+
+int DecimalDigits(uint128 number) {
+    return int(std::upper_bound(PowersOfTen.begin() + 1, PowersOfTen.end(), number) -
+               PowersOfTen.begin());
+}
+
+int BitWidth(uint128 number) {
+    const auto high = uint64_t(number >> 64);
+    return high != 0 ? 64 + int(std::bit_width(high)) : int(std::bit_width(uint64_t(number)));
+}
+
+// A rounded magnitude: digits x 10^exponent.
+struct Rounded {
+    uint64_t digits = 0;
+    int exponent = 0;
 };
 
-Decimal ExactDigits(double magnitude) {
-    // A double has at most 767 significant decimal digits; 800 places keep every one of them.
-    char text[1100];
-    std::snprintf(text, sizeof text, "%.800e", magnitude);
-    Decimal decimal;
-    const char* exponent = std::strchr(text, 'e');
-    for (const char* c = text; c != exponent; ++c)
-        if (*c >= '0' && *c <= '9') decimal.digits.push_back(*c);
-    decimal.point = std::atoi(exponent + 1) + 1;
-    return decimal;
+// |value| = mantissa x 2^exponent, exactly.
+struct Binary {
+    uint64_t mantissa = 0;
+    int exponent = 0;
+};
+
+Binary BinaryOf(double magnitude) {
+    const auto bits = std::bit_cast<uint64_t>(magnitude);
+    const uint64_t fraction = bits & ((uint64_t(1) << 52) - 1);
+    const int biased = int(bits >> 52) & 0x7FF;
+    if (biased == 0) return {fraction, -1074};  // subnormal
+    return {fraction | (uint64_t(1) << 52), biased - 1075};
 }
 
-// Keeps `keep` leading digits, rounding half away from zero on the next one; a carry adds a
-// digit in front and moves the point.
-void RoundTo(Decimal& decimal, int keep) {
-    if (keep < 0) {
-        decimal.digits.assign(1, '0');
-        decimal.point = 1;
-        return;
+// Numbers whose scaled value leaves 128 bits are whole numbers of 20 to 309 digits, more than
+// `precision`: rounded on their exact decimal digits.
+Rounded RoundLarge(double magnitude, int precision) {
+    char text[320];
+    const auto written =
+        std::to_chars(text, text + sizeof text, magnitude, std::chars_format::fixed, 0);
+    const int length = int(written.ptr - text);
+    uint64_t kept = 0;
+    for (int i = 0; i < precision; ++i) kept = kept * 10 + uint64_t(text[i] - '0');
+    if (text[precision] >= '5') ++kept;
+    return {kept, length - precision};
+}
+
+// |value| rounded half away from zero to `digits` decimals, or to `precision` significant digits
+// where that keeps fewer. Exact: |value| x 10^digits is a 95-bit integer times a power of two,
+// so the part below the last digit kept is known to the last bit.
+Rounded Round(double magnitude, int precision, int digits) {
+    const Binary binary = BinaryOf(magnitude);
+    const uint128 scaled = uint128(binary.mantissa) * PowerOfFive(digits);
+    const int shift = binary.exponent + digits;
+    // |value| x 10^digits = scaled x 2^shift = whole + a fraction, half or more of one or not.
+    uint128 whole = 0;
+    bool halfOrMore = false;
+    if (shift >= 0) {
+        if (BitWidth(scaled) + shift > 126) return RoundLarge(magnitude, precision);
+        whole = scaled << shift;
+    } else if (shift > -128) {
+        whole = scaled >> -shift;
+        halfOrMore = ((scaled >> (-shift - 1)) & 1) != 0;
     }
-    if (static_cast<size_t>(keep) >= decimal.digits.size()) return;
-    const bool up = decimal.digits[static_cast<size_t>(keep)] >= '5';
-    decimal.digits.resize(static_cast<size_t>(keep));
-    if (!up) return;
-    int i = keep - 1;
-    while (i >= 0 && decimal.digits[static_cast<size_t>(i)] == '9') {
-        decimal.digits[static_cast<size_t>(i)] = '0';
-        --i;
-    }
-    if (i >= 0) {
-        ++decimal.digits[static_cast<size_t>(i)];
-    } else {
-        decimal.digits.insert(decimal.digits.begin(), '1');
-        ++decimal.point;
-    }
+    if (whole + halfOrMore <= PowersOfTen[std::size_t(precision)])
+        return {uint64_t(whole + halfOrMore), -digits};
+    // More than `precision` digits before the point of the scaled value: keep `precision` of
+    // them. The dropped digits decide alone: an even power of ten, a whole remainder below its
+    // half stays below it with any fraction added.
+    const int dropped = DecimalDigits(whole) - precision;
+    const uint128 unit = PowersOfTen[std::size_t(dropped)];
+    const bool up = (whole % unit) * 2 >= unit;
+    return {uint64_t(whole / unit + up), dropped - digits};
 }
 
-bool AllZero(const std::string& digits) {
-    return std::all_of(digits.begin(), digits.end(), [](char c) { return c == '0'; });
+std::string ZeroText(int digits) {
+    return digits > 0 ? "0." + std::string(std::size_t(digits), '0') : "0";
 }
 
-// The digit that stands for 10^(point - 1 - index), '0' outside the digits kept.
-char DigitAt(const Decimal& decimal, int index) {
-    return index >= 0 && static_cast<size_t>(index) < decimal.digits.size()
-               ? decimal.digits[static_cast<size_t>(index)]
-               : '0';
-}
-
-std::string ExponentForm(const Decimal& exact, bool negative, int precision) {
-    Decimal decimal = exact;
-    RoundTo(decimal, precision);
-    std::string text;
-    if (negative) text += '-';
-    text += DigitAt(decimal, 0);
+// d.dddE+XX with `precision` significant digits of `number` (a carry may have left one more).
+void AppendExponentForm(std::string& text, std::string_view number, int whole, int precision) {
+    text += number[0];
     if (precision > 1) {
         text += '.';
-        for (int i = 1; i < precision; ++i) text += DigitAt(decimal, i);
+        text += number.substr(1, std::size_t(precision - 1));
+        text.append(std::size_t(std::max(0, precision - int(number.size()))), '0');
     }
-    const int exponent = decimal.point - 1;
-    char tail[16];
-    std::snprintf(tail, sizeof tail, "E%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
-    text += tail;
-    return text;
+    const int exponent = whole - 1;  // above zero: more digits before the point than precision
+    text += exponent < 10 ? "E+0" : "E+";
+    text += std::to_string(exponent);
+}
+
+// `number` x 10^(whole - its length) with exactly `digits` decimals.
+void AppendFixedForm(std::string& text, std::string_view number, int whole, int digits) {
+    const int length = int(number.size());
+    if (whole <= 0) {
+        text += '0';
+    } else {
+        text += number.substr(0, std::size_t(whole));
+        text.append(std::size_t(std::max(0, whole - length)), '0');
+    }
+    if (digits == 0) return;
+    text += '.';
+    const int leadingZeros = std::clamp(-whole, 0, digits);
+    text.append(std::size_t(leadingZeros), '0');
+    const int from = std::max(whole, 0);
+    const int taken = std::clamp(length - from, 0, digits - leadingZeros);
+    if (taken > 0) text += number.substr(std::size_t(from), std::size_t(taken));
+    text.append(std::size_t(digits - leadingZeros - taken), '0');
 }
 
 }  // namespace
@@ -89,29 +142,20 @@ std::string FloatToStrF(double value, int precision, int digits) {
     if (std::isnan(value)) return "NAN";
     if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
 
-    const bool negative = std::signbit(value);
-    Decimal decimal = ExactDigits(std::fabs(value));
-    if (AllZero(decimal.digits)) decimal.point = 1;
-
-    // The last digit kept stands for 10^-digits or for the last of `precision` significant
-    // digits, whichever lies further left.
-    Decimal rounded = decimal;
-    RoundTo(rounded, std::min(precision, decimal.point + digits));
-    if (!AllZero(rounded.digits) && rounded.point > precision)
-        return ExponentForm(decimal, negative, precision);
+    const Rounded rounded = Round(std::fabs(value), precision, digits);
+    if (rounded.digits == 0) return ZeroText(digits);
+    char buffer[24];
+    const std::string_view number(
+        buffer,
+        std::size_t(std::to_chars(buffer, buffer + sizeof buffer, rounded.digits).ptr - buffer));
+    const int whole = int(number.size()) + rounded.exponent;  // digits before the point
 
     std::string text;
-    if (negative && !AllZero(rounded.digits)) text += '-';
-    if (rounded.point <= 0 || AllZero(rounded.digits)) {
-        text += '0';
-    } else {
-        for (int i = 0; i < rounded.point; ++i) text += DigitAt(rounded, i);
-    }
-    if (digits > 0) {
-        text += '.';
-        const int first = AllZero(rounded.digits) ? 0 : rounded.point;
-        for (int i = 0; i < digits; ++i)
-            text += AllZero(rounded.digits) ? '0' : DigitAt(rounded, first + i);
-    }
+    text.reserve(48);
+    if (std::signbit(value)) text += '-';
+    if (whole > precision)
+        AppendExponentForm(text, number, whole, precision);
+    else
+        AppendFixedForm(text, number, whole, digits);
     return text;
 }
