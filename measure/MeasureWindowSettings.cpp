@@ -8,6 +8,7 @@ namespace {
 
 constexpr const char* Left = "Left";
 constexpr const char* Top = "Top";
+constexpr const char* Statistics = "Statistics";
 
 }  // namespace
 
@@ -20,6 +21,7 @@ MeasureWindowSettings LoadMeasureWindowSettings(const std::string& path) {
     for (const MeasurementInfo& info : Measurements)
         settings.Shown[static_cast<std::size_t>(info.Kind)] =
             ini.ReadInteger(MeasureSection, info.Key, 1) != 0;
+    settings.Statistics = ini.ReadInteger(MeasureSection, Statistics, 0) != 0;
     return settings;
 }
 
@@ -32,5 +34,6 @@ bool SaveMeasureWindowSettings(const std::string& path, const MeasureWindowSetti
     for (const MeasurementInfo& info : Measurements)
         ini.WriteInteger(MeasureSection, info.Key,
                          settings.Shown[static_cast<std::size_t>(info.Kind)]);
+    ini.WriteInteger(MeasureSection, Statistics, settings.Statistics);
     return ini.Save(path) == FileWriteResult::Written;
 }

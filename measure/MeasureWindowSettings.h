@@ -1,7 +1,8 @@
 #pragma once
 // What the Measurements window keeps between runs, in its own section "Measurements" of the
-// settings file: where it was and which measurements it shows. A file without the section (an
-// older one) gives the defaults: placed by the system, every measurement shown.
+// settings file: where it was, which measurements it shows and whether their statistics show. A
+// file without the section (an older one) gives the defaults: placed beside the main window,
+// every measurement shown, no statistics.
 
 #include <array>
 #include <optional>
@@ -17,6 +18,7 @@ struct MeasureWindowSettings {
     };
     std::optional<Point> Position;
     std::array<bool, MeasurementCount> Shown;
+    bool Statistics = false;
 
     MeasureWindowSettings() { Shown.fill(true); }
 };

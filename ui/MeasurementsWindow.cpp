@@ -3,17 +3,24 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFileDialog>
+#include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMetaObject>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
 #include <QTableWidget>
+#include <QVBoxLayout>
 
 #include "measure/MeasureFormat.h"
+#include "ui/MouseImage.h"
 #include "ui/OrdelscopeMain.h"
 #include "ui/QtWindowPort.h"
 #include "ui/WidgetKit.h"
+#include "ui/WindowPlacement.h"
 
 namespace {
 
@@ -25,6 +32,35 @@ QString CountText(uint64_t count) {
     return QString::number(count);
 }
 
+// The widest text each kind of column is made for; a wider one is cut short with "...".
+const QString WidestValue = "-888.888 KHz";
+const QString WidestCount = "8888888";
+
+// A channel's value column is headed "CH1", or "CH1 (clipped)" while its record reaches an end
+// of the device's range and its volts are not to be trusted.
+QString ChannelHeading(int ch, bool clipped) {
+    return QString("CH%1").arg(ch) + (clipped ? " (clipped)" : "");
+}
+
+void SetText(QTableWidgetItem& item, const QString& text) {
+    if (item.text() != text) item.setText(text);  // an unchanged cell is not drawn again
+}
+
+constexpr TMeasurementsWindow::Column StatisticsColumns[] = {
+    TMeasurementsWindow::MinColumn, TMeasurementsWindow::MaxColumn, TMeasurementsWindow::MeanColumn,
+    TMeasurementsWindow::StdDevColumn, TMeasurementsWindow::CountColumn};
+
+// Shorter than this the window is not made to fit a small screen.
+constexpr int MinimumHeight = 200;
+
+// The window frame around a window's contents, as the system draws it.
+QMargins FrameMargins(const QWidget& window) {
+    const QRect frame = window.frameGeometry();
+    const QRect contents = window.geometry();
+    return {contents.left() - frame.left(), contents.top() - frame.top(),
+            frame.right() - contents.right(), frame.bottom() - contents.bottom()};
+}
+
 }  // namespace
 
 TMeasurementsWindow::TMeasurementsWindow(TOrdelscope& mainWindow)
@@ -33,18 +69,55 @@ TMeasurementsWindow::TMeasurementsWindow(TOrdelscope& mainWindow)
       settings_(LoadMeasureWindowSettings(mainWindow.SettingsFile)) {
     setObjectName("MeasurementsWindow");
     setWindowTitle("Measurements");
-    resize(900, 560);
-    if (settings_.Position) move(settings_.Position->Left, settings_.Position->Top);
+    BuildTable();
 
-    Table = Place<QTableWidget>(this, "Table", {}, 8, 8, 884, 500);
-    Table->setRowCount(int(MeasurementCount));
-    Table->setColumnCount(1 + 2 * ChannelColumns);
+    cbGateToCursors = Place<QCheckBox>(this, "cbGateToCursors", "Gate to cursors", 0, 0);
+    cbGateToCursors->setEnabled(false);
+    cbStatistics = Place<QCheckBox>(this, "cbStatistics", "Statistics", 0, 0);
+    cbStatistics->setChecked(settings_.Statistics);
+    btnReset = Place<QPushButton>(this, "btnReset", "Reset", 0, 0);
+    btnLogToFile = Place<QPushButton>(this, "btnLogToFile", "Log to file...", 0, 0);
+    btnStopLog = Place<QPushButton>(this, "btnStopLog", "Stop log", 0, 0);
+    lbLogState = Place<QLabel>(this, "lbLogState", {}, 0, 0);
+    lbLogState->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);  // a long path
+
+    auto* switches = new QHBoxLayout;
+    switches->addWidget(cbGateToCursors);
+    switches->addWidget(cbStatistics);
+    switches->addStretch();
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* button : {btnReset, btnLogToFile, btnStopLog}) buttons->addWidget(button);
+    buttons->addStretch();
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Table, 1);
+    layout->addLayout(switches);
+    layout->addLayout(buttons);
+    layout->addWidget(lbLogState);
+
+    connect(cbStatistics, &QCheckBox::clicked, this, &TMeasurementsWindow::cbStatisticsClick);
+    connect(btnReset, &QPushButton::clicked, this, &TMeasurementsWindow::btnResetClick);
+    connect(btnLogToFile, &QPushButton::clicked, this, &TMeasurementsWindow::btnLogToFileClick);
+    connect(btnStopLog, &QPushButton::clicked, this, &TMeasurementsWindow::btnStopLogClick);
+    ShowLogState();
+    SizeColumns();
+    ShowStatisticsColumns();
+    resize(WantedSize());
+    PlaceOnScreen(settings_.Position
+                      ? std::optional(QPoint(settings_.Position->Left, settings_.Position->Top))
+                      : std::nullopt);
+}
+
+void TMeasurementsWindow::BuildTable() {
+    Table = new QTableWidget(int(MeasurementCount), 1 + 2 * ChannelColumns, this);
+    Table->setObjectName("Table");
     QStringList headers{"Measurement"};
-    for (const QString ch : {"CH1", "CH2"})
-        headers << ch << ch + " min" << ch + " max" << ch + " mean" << ch + " std dev"
-                << ch + " count";
+    for (int ch = 1; ch <= 2; ++ch)
+        headers << ChannelHeading(ch, false)
+                << QStringList{"min", "max", "mean", "std dev", "count"};
     Table->setHorizontalHeaderLabels(headers);
     Table->verticalHeader()->hide();
+    Table->verticalHeader()->setMinimumSectionSize(1);
+    Table->verticalHeader()->setDefaultSectionSize(Table->fontMetrics().height() + 4);
     Table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     for (const MeasurementInfo& info : Measurements) {
         const int row = int(info.Kind);
@@ -60,17 +133,64 @@ TMeasurementsWindow::TMeasurementsWindow(TOrdelscope& mainWindow)
         settings_.Shown[std::size_t(item->row())] = item->checkState() == Qt::Checked;
         ShowValues();
     });
+}
 
-    cbGateToCursors = Place<QCheckBox>(this, "cbGateToCursors", "Gate to cursors", 8, 520);
-    cbGateToCursors->setEnabled(false);
-    btnReset = Place<QPushButton>(this, "btnReset", "Reset", 200, 516, 89, 25);
-    btnLogToFile = Place<QPushButton>(this, "btnLogToFile", "Log to file...", 300, 516, 100, 25);
-    btnStopLog = Place<QPushButton>(this, "btnStopLog", "Stop log", 410, 516, 89, 25);
-    lbLogState = Place<QLabel>(this, "lbLogState", {}, 510, 520, 380, 17);
-    connect(btnReset, &QPushButton::clicked, this, &TMeasurementsWindow::btnResetClick);
-    connect(btnLogToFile, &QPushButton::clicked, this, &TMeasurementsWindow::btnLogToFileClick);
-    connect(btnStopLog, &QPushButton::clicked, this, &TMeasurementsWindow::btnStopLogClick);
-    ShowLogState();
+void TMeasurementsWindow::SizeColumns() {
+    Table->resizeColumnToContents(NameColumn);
+    // A cell's text has the focus frame's margin and a pixel on either side, and the grid line.
+    const int margins =
+        2 * (Table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, Table) + 1) + 1;
+    const auto fit = [&](int column, const QString& widest) {
+        Table->setColumnWidth(column,
+                              std::max(Table->fontMetrics().horizontalAdvance(widest) + margins,
+                                       Table->horizontalHeader()->sectionSizeHint(column)));
+    };
+    for (int ch = 1; ch <= 2; ++ch) {
+        QTableWidgetItem& heading = *Table->horizontalHeaderItem(ColumnOf(ch, ValueColumn));
+        heading.setText(ChannelHeading(ch, true));
+        fit(ColumnOf(ch, ValueColumn), WidestValue);
+        heading.setText(ChannelHeading(ch, false));
+        for (const Column column : StatisticsColumns)
+            fit(ColumnOf(ch, column), column == CountColumn ? WidestCount : WidestValue);
+    }
+}
+
+void TMeasurementsWindow::ShowStatisticsColumns() {
+    for (int ch = 1; ch <= 2; ++ch)
+        for (const Column column : StatisticsColumns)
+            Table->setColumnHidden(ColumnOf(ch, column), !settings_.Statistics);
+}
+
+QSize TMeasurementsWindow::WantedSize() const {
+    const int frame = 2 * Table->frameWidth();
+    int width = frame + Table->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, Table);
+    for (int column = 0; column < Table->columnCount(); ++column)
+        if (!Table->isColumnHidden(column)) width += Table->columnWidth(column);
+    const int height = frame + Table->horizontalHeader()->sizeHint().height() +
+                       Table->rowCount() * Table->verticalHeader()->defaultSectionSize();
+    // What the layout puts around the table and below it.
+    const QSize around = layout()->sizeHint() - Table->sizeHint();
+    return {width + around.width(), height + around.height()};
+}
+
+void TMeasurementsWindow::PlaceOnScreen(std::optional<QPoint> wanted) {
+    // Not shown yet, the window has no frame of its own: the main window's tells its size.
+    const QMargins frame = FrameMargins(mainWindow_);
+    const QSize frameSize = size().grownBy(frame);
+    const MouseImage& plotImage = *mainWindow_.PlotImage;
+    const QRect plot(plotImage.mapToGlobal(QPoint(0, 0)), plotImage.size());
+    if (wanted) {
+        const QRect place(*wanted, frameSize);
+        const QScreen* screen = QGuiApplication::screenAt(place.topLeft());
+        if (screen != nullptr && OnScreenClearOf(screen->availableGeometry(), plot, place)) {
+            move(place.topLeft());
+            return;
+        }
+    }
+    const QRect place = PlaceBeside(mainWindow_.screen()->availableGeometry(),
+                                    mainWindow_.frameGeometry(), plot, frameSize, MinimumHeight);
+    move(place.topLeft());
+    resize(place.size().shrunkBy(frame));
 }
 
 TMeasurementsWindow::~TMeasurementsWindow() = default;
@@ -135,31 +255,40 @@ void TMeasurementsWindow::TakePicture(const MeasuredPicture& picture) {
 
 void TMeasurementsWindow::ShowValues() {
     cbGateToCursors->setChecked(last_.Settings.Gated);
-    for (const MeasurementInfo& info : Measurements) {
-        const int row = int(info.Kind);
-        const bool shown = Shown(info.Kind);
-        for (int ch = 1; ch <= 2; ++ch) {
-            const auto& channel = last_.Values.Channels[std::size_t(ch - 1)];
-            const RunningStatistics& stats = statistics_.Of(ch, info.Kind);
+    for (int ch = 1; ch <= 2; ++ch) {
+        const auto& channel = last_.Values.Channels[std::size_t(ch - 1)];
+        SetText(*Table->horizontalHeaderItem(ColumnOf(ch, ValueColumn)),
+                ChannelHeading(ch, channel && channel->Clipped));
+        for (const MeasurementInfo& info : Measurements) {
+            const int row = int(info.Kind);
+            const bool shown = Shown(info.Kind);
+            const auto cell = [&](Column column) -> QTableWidgetItem& {
+                return *Table->item(row, ColumnOf(ch, column));
+            };
             const auto shownValue = [&](std::optional<double> value) {
                 return shown ? Text(ShownValue(info.Unit, value)) : QString();
             };
-            QString value = channel ? shownValue((*channel)[info.Kind]) : QString();
-            if (shown && channel && channel->Clipped && info.Unit == MeasureUnit::Volt)
-                value += " (clipped)";
-            const auto statistic = [&](bool any, double number) {
-                return shownValue(any ? std::optional(number) : std::nullopt);
+            SetText(cell(ValueColumn), channel ? shownValue((*channel)[info.Kind]) : QString());
+            if (!settings_.Statistics) continue;
+            const RunningStatistics& stats = statistics_.Of(ch, info.Kind);
+            const auto statistic = [&](double number) {
+                return shownValue(stats.Count > 0 ? std::optional(number) : std::nullopt);
             };
-            const bool any = stats.Count > 0;
-            Table->item(row, ColumnOf(ch, ValueColumn))->setText(value);
-            Table->item(row, ColumnOf(ch, MinColumn))->setText(statistic(any, stats.Min));
-            Table->item(row, ColumnOf(ch, MaxColumn))->setText(statistic(any, stats.Max));
-            Table->item(row, ColumnOf(ch, MeanColumn))->setText(statistic(any, stats.Mean));
-            Table->item(row, ColumnOf(ch, StdDevColumn))->setText(shownValue(stats.StdDev()));
-            Table->item(row, ColumnOf(ch, CountColumn))
-                ->setText(shown ? CountText(stats.Count) : QString());
+            SetText(cell(MinColumn), statistic(stats.Min));
+            SetText(cell(MaxColumn), statistic(stats.Max));
+            SetText(cell(MeanColumn), statistic(stats.Mean));
+            SetText(cell(StdDevColumn), shownValue(stats.StdDev()));
+            SetText(cell(CountColumn), shown ? CountText(stats.Count) : QString());
         }
     }
+}
+
+void TMeasurementsWindow::cbStatisticsClick() {
+    settings_.Statistics = cbStatistics->isChecked();
+    ShowStatisticsColumns();
+    resize(WantedSize().width(), height());
+    PlaceOnScreen(pos());
+    ShowValues();
 }
 
 void TMeasurementsWindow::btnResetClick() {

@@ -1,14 +1,21 @@
 #pragma once
 // The Measurements window: every automatic measurement of the shown channels, with statistics
 // over successive records, and the measurement log. Non-modal, made on first use and kept for
-// the run; it remembers its place and the measurements it shows in the settings file.
+// the run; it remembers its place, the measurements it shows and whether their statistics show in
+// the settings file.
 //
 // While it is open the pictures of the plot are measured on a thread of their own; the results
 // come to the UI thread queued, and the table is refreshed at most once per picture.
+//
+// The table has a row per measurement and a value column per channel; the Statistics switch adds
+// each value's min, max, mean, standard deviation and count beside it. The window opens beside
+// the main window, never over the plot, as wide as its columns need.
 
+#include <QPoint>
 #include <QWidget>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "measure/MeasureLog.h"
@@ -40,6 +47,10 @@ public:
     std::vector<Measurement> ShownKinds() const;
     bool Logging() const { return log_.Active(); }
 
+    // A measured picture: added to the statistics and the log; the table shows it once the UI
+    // thread is free.
+    void TakePicture(const MeasuredPicture& picture);
+
     // Columns of Table: the show box with the name, then per channel the value and its
     // statistics.
     enum Column {
@@ -56,6 +67,7 @@ public:
 
     QTableWidget* Table;
     QCheckBox* cbGateToCursors;  // follows the time cursors
+    QCheckBox* cbStatistics;     // shows the statistics columns
     QPushButton *btnReset, *btnLogToFile, *btnStopLog;
     QLabel* lbLogState;
 
@@ -63,6 +75,7 @@ public slots:
     void btnResetClick();
     void btnLogToFileClick();
     void btnStopLogClick();
+    void cbStatisticsClick();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -70,7 +83,15 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void TakePicture(const MeasuredPicture& picture);
+    void BuildTable();
+    // Every column as wide as the widest text it can show.
+    void SizeColumns();
+    // The statistics columns shown or hidden as the switch says.
+    void ShowStatisticsColumns();
+    QSize WantedSize() const;
+    // The window at `wanted` when it lies there on screen and clear of the plot, else beside the
+    // main window.
+    void PlaceOnScreen(std::optional<QPoint> wanted);
     void ShowValues();
     void ShowLogState();
     bool Shown(Measurement kind) const;

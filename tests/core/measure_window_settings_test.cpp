@@ -15,6 +15,7 @@ TEST(MeasureWindowSettings, AnOlderFileWithoutTheSectionGivesTheDefaults) {
     const MeasureWindowSettings settings = LoadMeasureWindowSettings(path);
     EXPECT_FALSE(settings.Position);
     for (const bool shown : settings.Shown) EXPECT_TRUE(shown);
+    EXPECT_FALSE(settings.Statistics);
     EXPECT_FALSE(LoadMeasureWindowSettings(folder.File("missing.ini")).Position);
 }
 
@@ -25,6 +26,7 @@ TEST(MeasureWindowSettings, PositionAndShownMeasurementsComeBackBesideTheOtherSe
     MeasureWindowSettings settings;
     settings.Position = MeasureWindowSettings::Point{-20, 640};
     settings.Shown[static_cast<std::size_t>(Measurement::RiseTime)] = false;
+    settings.Statistics = true;
     ASSERT_TRUE(SaveMeasureWindowSettings(path, settings));
 
     const std::string text = ReadWholeFile(path);
@@ -36,6 +38,7 @@ TEST(MeasureWindowSettings, PositionAndShownMeasurementsComeBackBesideTheOtherSe
     EXPECT_EQ(again.Position->Left, -20);
     EXPECT_EQ(again.Position->Top, 640);
     EXPECT_EQ(again.Shown, settings.Shown);
+    EXPECT_TRUE(again.Statistics);
 }
 
 }  // namespace

@@ -1,0 +1,17 @@
+#pragma once
+// Where a window of the program opens beside the main window: worked out from the geometry of
+// the screen, the main window and its plot alone, in global pixel coordinates with frames.
+
+#include <QRect>
+#include <QSize>
+
+// Right of the main window `main` when the screen area `screen` has room for `size` there, else
+// below it. Below, the window is moved up as far as it must to stay on the screen, but never
+// over `plot`, and is made shorter when even that leaves too little room (down to
+// `minimumHeight`, the one case where it may reach past the screen's bottom). It is never wider
+// than the screen.
+QRect PlaceBeside(const QRect& screen, const QRect& main, const QRect& plot, const QSize& size,
+                  int minimumHeight);
+
+// `place` lies wholly on the screen area `screen` and leaves `plot` uncovered.
+bool OnScreenClearOf(const QRect& screen, const QRect& plot, const QRect& place);
