@@ -7,17 +7,18 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QMetaObject>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "measure/MeasureFormat.h"
 #include "ui/MouseImage.h"
 #include "ui/OrdelscopeMain.h"
+#include "ui/PlainTextDelegate.h"
 #include "ui/QtWindowPort.h"
 #include "ui/WidgetKit.h"
 #include "ui/WindowPlacement.h"
@@ -50,6 +51,10 @@ constexpr TMeasurementsWindow::Column StatisticsColumns[] = {
     TMeasurementsWindow::MinColumn, TMeasurementsWindow::MaxColumn, TMeasurementsWindow::MeanColumn,
     TMeasurementsWindow::StdDevColumn, TMeasurementsWindow::CountColumn};
 
+// The table is refreshed at most this often (ms): faster the figures cannot be read, and every
+// refresh draws most of the window again.
+constexpr qint64 RefreshInterval = 200;
+
 // Shorter than this the window is not made to fit a small screen.
 constexpr int MinimumHeight = 200;
 
@@ -70,6 +75,9 @@ TMeasurementsWindow::TMeasurementsWindow(TOrdelscope& mainWindow)
     setObjectName("MeasurementsWindow");
     setWindowTitle("Measurements");
     BuildTable();
+    refresh_ = new QTimer(this);
+    refresh_->setSingleShot(true);
+    connect(refresh_, &QTimer::timeout, this, &TMeasurementsWindow::ShowValues);
 
     cbGateToCursors = Place<QCheckBox>(this, "cbGateToCursors", "Gate to cursors", 0, 0);
     cbGateToCursors->setEnabled(false);
@@ -119,6 +127,10 @@ void TMeasurementsWindow::BuildTable() {
     Table->verticalHeader()->setMinimumSectionSize(1);
     Table->verticalHeader()->setDefaultSectionSize(Table->fontMetrics().height() + 4);
     Table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Table->setSelectionMode(QAbstractItemView::NoSelection);
+    auto* values = new PlainTextDelegate(Table);
+    for (int column = NameColumn + 1; column < Table->columnCount(); ++column)
+        Table->setItemDelegateForColumn(column, values);
     for (const MeasurementInfo& info : Measurements) {
         const int row = int(info.Kind);
         auto* name = new QTableWidgetItem(Text(std::string(info.Name)));
@@ -242,18 +254,13 @@ void TMeasurementsWindow::TakePicture(const MeasuredPicture& picture) {
         btnStopLog->setEnabled(false);
     }
     last_ = picture;
-    if (refreshPosted_) return;
-    refreshPosted_ = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            refreshPosted_ = false;
-            ShowValues();
-        },
-        Qt::QueuedConnection);
+    if (refresh_->isActive()) return;
+    const qint64 since = sinceRefresh_.isValid() ? sinceRefresh_.elapsed() : RefreshInterval;
+    refresh_->start(std::max<qint64>(0, RefreshInterval - since));
 }
 
 void TMeasurementsWindow::ShowValues() {
+    sinceRefresh_.start();
     cbGateToCursors->setChecked(last_.Settings.Gated);
     for (int ch = 1; ch <= 2; ++ch) {
         const auto& channel = last_.Values.Channels[std::size_t(ch - 1)];

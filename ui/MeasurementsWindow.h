@@ -5,12 +5,14 @@
 // the settings file.
 //
 // While it is open the pictures of the plot are measured on a thread of their own; the results
-// come to the UI thread queued, and the table is refreshed at most once per picture.
+// come to the UI thread queued. Every record goes into the statistics and the log; the table
+// shows the latest values and statistics, refreshed at most five times a second.
 //
 // The table has a row per measurement and a value column per channel; the Statistics switch adds
 // each value's min, max, mean, standard deviation and count beside it. The window opens beside
 // the main window, never over the plot, as wide as its columns need.
 
+#include <QElapsedTimer>
 #include <QPoint>
 #include <QWidget>
 #include <cstdint>
@@ -28,6 +30,7 @@ class QFileDialog;
 class QLabel;
 class QPushButton;
 class QTableWidget;
+class QTimer;
 class TOrdelscope;
 
 class TMeasurementsWindow : public QWidget {
@@ -48,8 +51,10 @@ public:
     bool Logging() const { return log_.Active(); }
 
     // A measured picture: added to the statistics and the log; the table shows it once the UI
-    // thread is free.
+    // thread is free, or once a fifth of a second has passed since the table's last refresh.
     void TakePicture(const MeasuredPicture& picture);
+    // The table as the last picture and the statistics make it.
+    void ShowValues();
 
     // Columns of Table: the show box with the name, then per channel the value and its
     // statistics.
@@ -92,7 +97,6 @@ private:
     // The window at `wanted` when it lies there on screen and clear of the plot, else beside the
     // main window.
     void PlaceOnScreen(std::optional<QPoint> wanted);
-    void ShowValues();
     void ShowLogState();
     bool Shown(Measurement kind) const;
     QFileDialog& LogDialog();
@@ -102,7 +106,8 @@ private:
     std::unique_ptr<MeasureWorker> worker_;  // while the window is open
     MeasureStatistics statistics_;
     MeasuredPicture last_;
-    bool refreshPosted_ = false;
+    QTimer* refresh_ = nullptr;   // runs while a refresh of the table waits
+    QElapsedTimer sinceRefresh_;  // since the table was last refreshed
     MeasureLog log_;
     uint64_t loggedRecords_ = 0;
     QString logPath_;
