@@ -12,6 +12,11 @@
 // BM_CpuAt115200Baud: the device sends records at the byte rate of a 115200-baud line (11520
 // bytes/s). The program's CPU time (every thread of the process but the simulator's) over the
 // wall time. Goal: under 5 % of one core.
+//
+// BM_UiThreadCpuAt20RecordsPerSecond: the simulator's default stream (model 3, a sine and a
+// ringing square, 20 records/s), with and without the Measurements window open (measuring:1/0);
+// the UI thread's CPU time over a fixed number of records. Goal: under 1 % of one core with the
+// window open.
 
 #include <benchmark/benchmark.h>
 #include <dirent.h>
@@ -101,8 +106,7 @@ public:
             if (!before.count(id)) simulatorThreads_.push_back(id);
 
         // The marker pictures from the source tree; the settings of a folder of our own.
-        const auto source = std::filesystem::path(__FILE__).parent_path().parent_path();
-        std::filesystem::current_path(source / "assets" / "bitmaps");
+        std::filesystem::current_path(ORDEL_SOURCE_DIR "/assets/bitmaps");
         char folder[] = "/tmp/ordel-ui-load-XXXXXX";
         settingsFolder_ = mkdtemp(folder) ? folder : "/tmp";
 
@@ -245,5 +249,32 @@ void BM_CpuAt115200Baud(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_CpuAt115200Baud)->Arg(10)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// state.range(0): records; state.range(1): with the Measurements window open.
+void BM_UiThreadCpuAt20RecordsPerSecond(benchmark::State& state) {
+    StreamingWindow streaming(ordelsim::SimulatorOptions{}, state.range(1) != 0);
+    const std::string uiThread = std::to_string(getpid());  // the main thread runs the windows
+
+    for (auto _ : state) {
+        const auto records = static_cast<uint64_t>(state.range(0));
+        const uint64_t first = streaming.Stats().RecordsSent;
+        const int64_t cpu = ThreadCpuNs(uiThread);
+        const auto started = Clock::now();
+        while (streaming.Stats().RecordsSent < first + records) RunEventLoop(20ms);
+        const double wallNs =
+            std::chrono::duration<double, std::nano>(Clock::now() - started).count();
+        const auto uiNs = static_cast<double>(ThreadCpuNs(uiThread) - cpu);
+        state.counters["ui_cpu_percent"] = 100.0 * uiNs / wallNs;
+        state.counters["ui_us_per_record"] = uiNs / 1e3 / static_cast<double>(records);
+        state.counters["records_per_s"] = static_cast<double>(records) * 1e9 / wallNs;
+    }
+}
+BENCHMARK(BM_UiThreadCpuAt20RecordsPerSecond)
+    ->Args({200, 0})
+    ->Args({200, 1})
+    ->ArgNames({"records", "measuring"})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 
 }  // namespace
