@@ -14,6 +14,12 @@ constexpr double LevelBand = 0.05;
 constexpr int MinLevelBand = 3;
 // A level is flat when that band holds at least this share of the samples of its half.
 constexpr double FlatShare = 0.4;
+// In a signal so small that the band is held at its floor, the band takes in much of the half,
+// and the samples of a sine or a triangle fill it as well as a level would. There the mode must
+// also stand out: its bin holds at least this many times the samples of the half's average bin.
+// A sine's peak, the most crowded of shapes without a level, stays below 3.6 wherever the band
+// alone would take it for a level; a square of 8 counts with a count of overshoot gives 4.8.
+constexpr double StandOut = 4;
 
 struct Histogram {
     int Lowest = 0;
@@ -46,9 +52,9 @@ Histogram MakeHistogram(std::span<const Sample> samples, int lowest, int highest
 }
 
 // The level of the half of the histogram from bin `first` (by the middle) to bin `last` (by the
-// extreme), or `extreme` when that half has no flat level.
+// extreme), or `extreme` when that half has no flat level. `small`: the band is at its floor.
 double HalfLevel(const Histogram& histogram, std::size_t first, std::size_t last, double band,
-                 double extreme) {
+                 bool small, double extreme) {
     const std::size_t low = std::min(first, last), high = std::max(first, last);
     const auto counts = std::span(histogram.Counts).subspan(low, high - low + 1);
     // The mode nearest the extreme wins a tie.
@@ -65,6 +71,8 @@ double HalfLevel(const Histogram& histogram, std::size_t first, std::size_t last
         sum += histogram.ValueOf(bin) * count;
     }
     if (near == 0 || double(near) < FlatShare * double(inHalf)) return extreme;
+    const double averageBin = double(inHalf) / double(counts.size());
+    if (small && double(*mode) < StandOut * averageBin) return extreme;
     return sum / double(near);
 }
 
@@ -75,6 +83,7 @@ SignalLevels HistogramLevels(std::span<const Sample> samples, int lowest, int hi
     const Histogram histogram = MakeHistogram(samples, lowest, highest);
     const double middle = (lowest + highest) / 2.0;
     const double band = std::max<double>(MinLevelBand, LevelBand * (highest - lowest));
+    const bool small = LevelBand * (highest - lowest) < MinLevelBand;
 
     // The bins wholly below and wholly above the middle value.
     std::size_t lowerLast = 0;
@@ -84,7 +93,8 @@ SignalLevels HistogramLevels(std::span<const Sample> samples, int lowest, int hi
     while (upperFirst > 0 && histogram.ValueOf(upperFirst - 1) > middle) --upperFirst;
 
     SignalLevels levels;
-    levels.Top = HalfLevel(histogram, upperFirst, histogram.Counts.size() - 1, band, highest);
-    levels.Base = HalfLevel(histogram, lowerLast, 0, band, lowest);
+    levels.Top =
+        HalfLevel(histogram, upperFirst, histogram.Counts.size() - 1, band, small, highest);
+    levels.Base = HalfLevel(histogram, lowerLast, 0, band, small, lowest);
     return levels;
 }

@@ -70,6 +70,16 @@ std::vector<Sample> Sine(int count, int period, double amplitude) {
     return samples;
 }
 
+// Whole periods of a triangle that starts at its trough.
+std::vector<Sample> Triangle(int count, int period, int amplitude) {
+    std::vector<Sample> samples;
+    for (int i = 0; i < count; ++i) {
+        const double phase = double(i % period) / period;
+        samples.push_back(Sample(std::lround(Ref + amplitude * (1 - 4 * std::fabs(phase - 0.5)))));
+    }
+    return samples;
+}
+
 struct Expected {
     Measurement Kind;
     std::optional<double> Value;  // nothing: no value
@@ -89,6 +99,20 @@ TEST(MeasureChannel, SyntheticRecordsOfKnownAnswers) {
     const double sineAmplitude = 150;
     const std::vector<Sample> sine = Sine(600, 100, sineAmplitude);
     const std::vector<Sample> cycleAndAHalf = Square(90, 60, 30);  // high, low, high
+    // Signals a few counts tall, where the level band takes in much of each half.
+    const std::vector<Sample> smallSine = Sine(600, 100, 6);
+    const std::vector<Sample> smallTriangle = Triangle(600, 100, 6);
+    const std::vector<Sample> midTriangle = Triangle(600, 100, 12);
+    std::vector<Sample> smallSquare = WithOvershoot(Square(661, 60, 30, 0, Ref - 4, Ref + 4), 1);
+    for (std::size_t i = 1; i < smallSquare.size(); ++i)
+        if (smallSquare[i] < smallSquare[i - 1] && smallSquare[i] == Ref - 4) smallSquare[i]--;
+    // Without flat levels Top and Base are the extremes, so neither shoot is measured.
+    const auto extremesAsLevels = [](int amplitude) {
+        return std::vector<Expected>{{Measurement::Top, Volts(Ref + amplitude)},
+                                     {Measurement::Base, Volts(Ref - amplitude)},
+                                     {Measurement::Overshoot, 0},
+                                     {Measurement::Undershoot, 0}};
+    };
     const double amplitude = Volts(High) - Volts(Low);
     const Case cases[] = {
         {"50 % square",
@@ -127,6 +151,16 @@ TEST(MeasureChannel, SyntheticRecordsOfKnownAnswers) {
           {Measurement::Base, -sineAmplitude * VoltsPerUnit},
           {Measurement::Period, 100 * SecondsPerSample, 0.1 * SecondsPerSample},
           {Measurement::EdgeCount, 12}}},
+        {"sine of 6 counts", smallSine, extremesAsLevels(6)},
+        {"triangle of 6 counts", smallTriangle, extremesAsLevels(6)},
+        {"triangle of 12 counts", midTriangle, extremesAsLevels(12)},
+        {"square of 8 counts with a count of overshoot and undershoot",
+         smallSquare,
+         {{Measurement::Top, Volts(Ref + 4), 0.05 * VoltsPerUnit},
+          {Measurement::Base, Volts(Ref - 4), 0.05 * VoltsPerUnit},
+          {Measurement::Max, Volts(Ref + 5)},
+          {Measurement::Min, Volts(Ref - 5)},
+          {Measurement::Overshoot, 100.0 / 8, 1}}},
         {"square with noise of 2 units",
          noisy,
          {{Measurement::EdgeCount, Transitions(square)},
