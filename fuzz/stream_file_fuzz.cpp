@@ -1,6 +1,7 @@
 // Any bytes as a stream file: the reader must never crash or read outside the input, it must
 // keep only whole records that lie inside the input, and a file it reads must come back the
-// same from the writer. A readable file is then replayed to the end as the simulator would.
+// same from the writer. A readable file is then replayed to the end as the simulator would, as
+// fast as the line goes and at recorded times.
 
 #include <algorithm>
 #include <cstddef>
@@ -16,6 +17,23 @@ namespace {
 
 void Require(bool condition) {
     if (!condition) std::abort();
+}
+
+// What the replay of `file` at `speed` serves from the program's request to its end, each part
+// asked for at the moment the replay said it falls due.
+std::vector<uint8_t> Replayed(const StreamFile& file, double speed) {
+    using Clock = ordelsim::StreamReplay::Clock;
+    ordelsim::StreamReplay replay(file, speed);
+    auto now = Clock::now();
+    replay.OnProgramFrame(FrameIds::IdentifyRequest, now);
+    std::vector<uint8_t> line;
+    while (replay.Running()) {
+        const auto due = replay.Serve(now, true, line);
+        Require(speed == 0 || !replay.Running() || due > now);
+        now = due;
+    }
+    Require(replay.Finished() == 1);
+    return line;
 }
 
 }  // namespace
@@ -34,11 +52,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Require(std::equal(again.begin(), again.end(), data));
     Require((file.Status == StreamFileStatus::Whole) == (again.size() == size));
 
-    ordelsim::StreamReplay replay(file, 0);
-    const auto now = ordelsim::StreamReplay::Clock::now();
-    replay.OnProgramFrame(FrameIds::IdentifyRequest, now);
-    std::vector<uint8_t> line;
-    while (replay.Running()) replay.Serve(now, true, line);
-    Require(replay.Finished() == 1);
+    // Every speed puts the same bytes on the line; the clock is the schedule's own, so a
+    // replay at recorded times takes no real time.
+    const std::vector<uint8_t> line = Replayed(file, 0);
+    for (const double speed : {1.0, 1e-6, 1000.0}) Require(Replayed(file, speed) == line);
     return 0;
 }

@@ -32,6 +32,7 @@
 #include "link/WireFormat.h"
 #include "support/FileFixtures.h"
 #include "tools/simulator/CommandLine.h"
+#include "tools/simulator/StreamReplay.h"
 
 using namespace ordelsim;
 using namespace std::chrono_literals;
@@ -1046,6 +1047,36 @@ TEST(SimulatorReplay, SaysWhereAFileStopsBeingPlayable) {
         device.Stop();
         EXPECT_NE(std::find(lines.begin(), lines.end(), file + message), lines.end());
     }
+}
+
+TEST(SimulatorReplay, ARecordDueBeyondTheClockWaitsInsteadOfGoingAtOnce) {
+    // Made while connected, so times count from the first record. Three hours recorded, played
+    // a million times slower: the last record would fall due some 340 years on, past what the
+    // clock counts.
+    StreamFile file;
+    file.Status = StreamFileStatus::Whole;
+    file.Text = "[Stream]\nDevice=O3\n";
+    const auto wire = [](const std::vector<uint8_t>& frame) {
+        return WireForm(frame.data(), frame.size(), false);
+    };
+    file.Records = {{1000, StreamDirection::Received, wire(ShortRecord)},
+                    {2000, StreamDirection::Received, wire(Diagnostic)},
+                    {10'800'001'000, StreamDirection::Received, wire(ShortRecord)}};
+    ordelsim::StreamReplay replay(std::move(file), 1e-6);
+    const auto start = std::chrono::steady_clock::now();
+    replay.OnProgramFrame(0xE1, start);
+
+    std::vector<uint8_t> line;
+    const auto secondDue = replay.Serve(start, true, line);
+    std::vector<uint8_t> served = wire(Model3Answer);
+    const std::vector<uint8_t> first = wire(ShortRecord);
+    served.insert(served.end(), first.begin(), first.end());
+    EXPECT_EQ(line, served);
+    EXPECT_EQ(secondDue, start + std::chrono::seconds(1000));
+    line.clear();
+    EXPECT_EQ(replay.Serve(secondDue, true, line), std::chrono::steady_clock::time_point::max());
+    EXPECT_EQ(line, wire(Diagnostic));
+    EXPECT_TRUE(replay.Running());
 }
 
 // --- The command line ----------------------------------------------------------------------

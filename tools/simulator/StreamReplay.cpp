@@ -86,7 +86,12 @@ void StreamReplay::OnHangUp() {
 }
 
 StreamReplay::Clock::time_point StreamReplay::DueAt(size_t index) const {
-    const std::chrono::duration<double, std::micro> after(received_[index].TimeUs / speed_);
+    const std::chrono::duration<double, std::nano> after(double(received_[index].TimeUs) * 1000 /
+                                                         speed_);
+    // A wait beyond half of what the clock can still count from the start (a century or more)
+    // is never over; the half keeps the rounding of the double clear of the clock's end.
+    const auto room = Clock::time_point::max() - start_;
+    if (!(after.count() < double(room.count()) / 2)) return Clock::time_point::max();
     return start_ + std::chrono::duration_cast<Clock::duration>(after);
 }
 

@@ -23,7 +23,8 @@ public:
     using Clock = std::chrono::steady_clock;
 
     // `speed` 1 keeps the recorded times, 2 halves every gap; 0 serves the bytes as fast as
-    // the line takes them.
+    // the line takes them. A record that would fall due past the end of the clock is never
+    // served: the replay waits there until the program hangs up or asks again.
     StreamReplay(StreamFile file, double speed);
     // The records served point into the replay's own copy of the file.
     StreamReplay(const StreamReplay&) = delete;
