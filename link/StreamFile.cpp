@@ -1,9 +1,12 @@
 #include "link/StreamFile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 namespace {
 
@@ -17,6 +20,32 @@ T GetLittleEndian(const uint8_t* bytes) {
     T value = 0;
     for (size_t i = 0; i < sizeof(T); ++i) value |= static_cast<T>(T{bytes[i]} << (8 * i));
     return value;
+}
+
+// The whole of the open file `fd` at `path`, or why it is not read.
+std::string ReadRegularFile(int fd, const std::string& path, std::vector<uint8_t>& bytes) {
+    struct stat status {};
+    if (fstat(fd, &status) != 0) return path + " cannot be read: " + std::strerror(errno);
+    if (S_ISDIR(status.st_mode)) return path + " is a folder, not a stream file";
+    if (!S_ISREG(status.st_mode)) return path + " is not a regular file, so not a stream file";
+    if (static_cast<uint64_t>(status.st_size) > StreamFileMaxBytes) {
+        return path + " is larger than " + std::to_string(StreamFileMaxBytes >> 20) +
+               " MiB, more than a stream file is read";
+    }
+    bytes.resize(static_cast<size_t>(status.st_size));
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = read(fd, bytes.data() + done, bytes.size() - done);
+        if (n > 0) {
+            done += static_cast<size_t>(n);
+        } else if (n == 0) {
+            break;  // cut short while it was read
+        } else if (errno != EINTR) {
+            return path + " cannot be read: " + std::strerror(errno);
+        }
+    }
+    bytes.resize(done);
+    return {};
 }
 
 }  // namespace
@@ -92,14 +121,24 @@ StreamFile ParseStreamFile(const uint8_t* bytes, size_t size) {
     return file;
 }
 
-bool LoadStreamFile(const std::string& path, StreamFile& file) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in.is_open()) return false;
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                     std::istreambuf_iterator<char>());
-    if (in.bad()) return false;
+bool LoadStreamFile(const std::string& path, StreamFile& file, std::string& problem) {
+    // Not held up by a pipe that nobody writes to: it is refused as no regular file.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        problem = path + " cannot be read: " + std::strerror(errno);
+        return false;
+    }
+    std::vector<uint8_t> bytes;
+    problem = ReadRegularFile(fd, path, bytes);
+    close(fd);
+    if (!problem.empty()) return false;
     file = ParseStreamFile(bytes.data(), bytes.size());
     return true;
+}
+
+bool LoadStreamFile(const std::string& path, StreamFile& file) {
+    std::string problem;
+    return LoadStreamFile(path, file, problem);
 }
 
 std::string StreamFileProblem(const StreamFile& file, const std::string& path) {

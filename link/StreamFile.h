@@ -23,6 +23,9 @@ inline constexpr size_t StreamRecordHeaderSize = 8 + 1 + 2;
 inline constexpr size_t StreamRecordMaxBytes = 0xFFFF;
 // A text block larger than this is taken for a damaged length.
 inline constexpr uint32_t StreamTextMaxSize = 1 << 20;
+// The largest file that is read: some hours of a line at full speed. Held in memory as records,
+// it takes about three times its size.
+inline constexpr size_t StreamFileMaxBytes = size_t{256} << 20;
 
 enum class StreamDirection : uint8_t {
     Received = 0,  // from the device to the program
@@ -64,7 +67,10 @@ void AppendStreamRecords(std::vector<uint8_t>& out, uint64_t timeUs, StreamDirec
                          const uint8_t* bytes, size_t count);
 
 StreamFile ParseStreamFile(const uint8_t* bytes, size_t size);
-// Reads and parses the file at `path`; false when it cannot be opened.
+// Reads and parses the file at `path`. False, with `problem` saying why in a sentence that names
+// it, when it cannot be read, is not a regular file or is larger than StreamFileMaxBytes.
+bool LoadStreamFile(const std::string& path, StreamFile& file, std::string& problem);
+// The same where the reason does not matter.
 bool LoadStreamFile(const std::string& path, StreamFile& file);
 
 // Why a file cannot be replayed, in a sentence that names it; empty for a readable file.

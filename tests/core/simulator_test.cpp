@@ -996,6 +996,12 @@ TEST_F(SimulatorTest, ReplayRefusesFilesItCannotPlay) {
     const std::string waveform = UniquePath("wave.csv");
     WriteWholeFile(waveform, "Ordel waveform\n1,2\n");
     const std::string missing = UniquePath("none.ors");
+    const std::string folder = UniquePath("folder.ors");
+    std::filesystem::create_directory(folder);
+    const std::string pipe = UniquePath("pipe.ors");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const std::string huge = WriteStreamFile("none", {});
+    std::filesystem::resize_file(huge, StreamFileMaxBytes + 1);  // sparse: takes no room
 
     struct Case {
         std::string File;
@@ -1006,7 +1012,11 @@ TEST_F(SimulatorTest, ReplayRefusesFilesItCannotPlay) {
                otherVersion + " is a stream file of version 9; this program reads version 1"},
           Case{waveform,
                waveform + " is not an ordelLab stream file (its first bytes are not \"ORDELSTR\")"},
-          Case{missing, missing + " cannot be read"}}) {
+          Case{missing, missing + " cannot be read: No such file or directory"},
+          Case{folder, folder + " is a folder, not a stream file"},
+          Case{"/dev/zero", "/dev/zero is not a regular file, so not a stream file"},
+          Case{pipe, pipe + " is not a regular file, so not a stream file"},
+          Case{huge, huge + " is larger than 256 MiB, more than a stream file is read"}}) {
         SCOPED_TRACE(c.File);
         DeviceSimulator device(Replay(c.File, 1));
         EXPECT_FALSE(device.Start());

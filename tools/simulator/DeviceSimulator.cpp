@@ -74,8 +74,8 @@ bool DeviceSimulator::LoadReplay() {
     if (options_.ReplayFile.empty()) return true;
     const std::string& path = options_.ReplayFile;
     StreamFile file;
-    std::string problem =
-        LoadStreamFile(path, file) ? StreamFileProblem(file, path) : path + " cannot be read";
+    std::string problem;
+    if (LoadStreamFile(path, file, problem)) problem = StreamFileProblem(file, path);
     if (!problem.empty()) {
         std::lock_guard lock(mutex_);
         error_ = problem;
