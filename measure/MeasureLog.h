@@ -1,7 +1,8 @@
 #pragma once
 // The measurement log: a CSV file with one line per record, flushed line by line so that a crash
 // or a pulled cable leaves a valid file. Columns: the UTC time (ISO 8601 with milliseconds), the
-// seconds since the log started, the record number, then each chosen measurement of channel 1
+// seconds since the log started, the record number (counted as the records were taken, so a
+// record that was not measured leaves a gap), then each chosen measurement of channel 1
 // and then of channel 2 ("CH1_Frequency_Hz", "CH1_Vpp_V"); an empty field is no value (or a
 // hidden channel). '.' is the decimal separator and ',' the field separator in every locale.
 

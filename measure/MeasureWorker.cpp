@@ -34,10 +34,17 @@ void MeasureWorker::RecordTaken(const Oscilloscope& scope) {
     Queue(scope, true);
 }
 
+uint64_t MeasureWorker::RecordsTaken() {
+    std::lock_guard lock(mutex_);
+    return recordsTaken_;
+}
+
 void MeasureWorker::Queue(const Oscilloscope& scope, bool newRecord) {
     Pending picture{TakeMeasureInput(scope), newRecord};
     {
         std::lock_guard lock(mutex_);
+        if (newRecord) ++recordsTaken_;
+        picture.Record = recordsTaken_;
         if (pending_.size() == MaxPending) pending_.pop_front();
         pending_.push_back(std::move(picture));
     }
@@ -54,6 +61,7 @@ void MeasureWorker::Run() {
             picture = std::move(pending_.front());
             pending_.pop_front();
         }
-        deliver_({picture.Input.Settings, MeasureScope(picture.Input), picture.NewRecord});
+        deliver_({picture.Input.Settings, MeasureScope(picture.Input), picture.NewRecord,
+                  picture.Record});
     }
 }

@@ -22,6 +22,9 @@ struct MeasuredPicture {
     // Measured from a record as the device sent it, not from a picture (which may show the same
     // record again, or only the last of several records that arrived while it was drawn).
     bool NewRecord = false;
+    // The records taken since the worker began, up to this one: a new record's own number, so
+    // that a record dropped while the worker was behind leaves a gap.
+    uint64_t Record = 0;
 };
 
 class MeasureWorker : public RenderObserver {
@@ -37,10 +40,14 @@ public:
     void PlotDrawn(const Oscilloscope& scope) override;
     void RecordTaken(const Oscilloscope& scope) override;
 
+    // The number of the last record taken (0: none yet).
+    uint64_t RecordsTaken();
+
 private:
     struct Pending {
         MeasureInput Input;
         bool NewRecord = false;
+        uint64_t Record = 0;
     };
     void Queue(const Oscilloscope& scope, bool newRecord);
     void Run();
@@ -50,6 +57,7 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<Pending> pending_;
+    uint64_t recordsTaken_ = 0;
     bool stopping_ = false;
     std::thread thread_;  // declared last: starts once the members above exist
 };

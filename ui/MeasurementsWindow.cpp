@@ -248,8 +248,8 @@ void TMeasurementsWindow::TakePicture(const MeasuredPicture& picture) {
     // (a recall, a stopped scope), not the redraws of a record already counted.
     if (picture.NewRecord || !statistics_.Holds(picture.Settings))
         statistics_.Add(picture.Settings, picture.Values);
-    if (log_.Active() && picture.NewRecord &&
-        !log_.Write(picture.Values, ++loggedRecords_, MeasureLog::Clock::now())) {
+    if (log_.Active() && picture.NewRecord && picture.Record > recordsBeforeLog_ &&
+        !log_.Write(picture.Values, picture.Record - recordsBeforeLog_, MeasureLog::Clock::now())) {
         lbLogState->setText("Log stopped: unable to write to " + logPath_);
         btnStopLog->setEnabled(false);
     }
@@ -313,7 +313,7 @@ QFileDialog& TMeasurementsWindow::LogDialog() {
 void TMeasurementsWindow::btnLogToFileClick() {
     const QString path = mainWindow_.ChosenFile(LogDialog());
     if (path.isEmpty()) return;
-    loggedRecords_ = 0;
+    recordsBeforeLog_ = worker_ ? worker_->RecordsTaken() : 0;
     logPath_ = path;
     if (!log_.Start(path.toStdString(), ShownKinds(), MeasureLog::Clock::now()))
         mainWindow_.ShowMessage("Unable to write to " + path);

@@ -109,7 +109,7 @@ private:
     QTimer* refresh_ = nullptr;   // runs while a refresh of the table waits
     QElapsedTimer sinceRefresh_;  // since the table was last refreshed
     MeasureLog log_;
-    uint64_t loggedRecords_ = 0;
+    uint64_t recordsBeforeLog_ = 0;  // the log numbers the records taken after these
     QString logPath_;
     QFileDialog* logDialog_ = nullptr;
 };

@@ -74,4 +74,38 @@ TEST_F(MeasureWorkerTest, EachPictureAndEachRecordIsMeasuredAndOnlyRecordsAreNew
     EXPECT_EQ(program.PlotObserver, nullptr);
 }
 
+TEST_F(MeasureWorkerTest, RecordsKeepTheNumbersTheyWereTakenWithWhenSomeAreDropped) {
+    std::mutex gateMutex;
+    std::condition_variable gateChanged;
+    bool open = false;
+    MeasureWorker worker(program, [&](MeasuredPicture picture) {
+        deliver(std::move(picture));
+        std::unique_lock lock(gateMutex);
+        gateChanged.wait(lock, [&] { return open; });
+    });
+    const auto take = [&] {
+        std::lock_guard lock(program.DisplayMutex);
+        worker.RecordTaken(scope);
+    };
+    take();
+    EXPECT_EQ(Delivery(1).Record, 1u);
+    // The worker is held while it hands over the first: of the 40 taken meanwhile, it keeps
+    // the newest 16 and drops the others.
+    for (int i = 0; i < 40; ++i) take();
+    EXPECT_EQ(worker.RecordsTaken(), 41u);
+    {
+        std::lock_guard lock(gateMutex);
+        open = true;
+    }
+    gateChanged.notify_all();
+    Delivery(17);
+
+    std::vector<uint64_t> expected{1};
+    for (uint64_t record = 26; record <= 41; ++record) expected.push_back(record);
+    std::lock_guard lock(mutex);
+    std::vector<uint64_t> numbers;
+    for (const MeasuredPicture& picture : delivered) numbers.push_back(picture.Record);
+    EXPECT_EQ(numbers, expected);
+}
+
 }  // namespace
