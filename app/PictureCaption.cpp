@@ -1,6 +1,7 @@
 #include "app/PictureCaption.h"
 
 #include <array>
+#include <filesystem>
 #include <string_view>
 
 #include "app/IsoDateTime.h"
@@ -94,6 +95,15 @@ std::tm LocalTimeNow() {
     return now;
 }
 
-std::string QuickSaveName(const std::tm& now) {
-    return FormatTime("ordelLab_%Y%m%d_%H%M%S.png", now);
+std::string QuickSaveName(const std::tm& now, int number) {
+    const std::string stem = FormatTime("ordelLab_%Y%m%d_%H%M%S", now);
+    return stem + (number > 1 ? "_" + std::to_string(number) : std::string()) + ".png";
+}
+
+std::string QuickSavePath(const std::string& folder, const std::tm& now) {
+    std::filesystem::path path;
+    std::error_code unknown;  // a name that cannot be looked at is taken as free
+    for (int number = 1; number == 1 || std::filesystem::exists(path, unknown); ++number)
+        path = std::filesystem::path(folder) / QuickSaveName(now, number);
+    return path.string();
 }

@@ -26,5 +26,9 @@ PictureCaption CaptionOf(const Oscilloscope& scope, const std::tm& now,
 
 // The local time now, with its offset from UTC.
 std::tm LocalTimeNow();
-// "ordelLab_YYYYMMDD_HHMMSS.png": the name of a picture saved at `now` without a dialog.
-std::string QuickSaveName(const std::tm& now);
+// "ordelLab_YYYYMMDD_HHMMSS.png": the name of a picture saved at `now` without a dialog; from
+// the second picture of that second on, "ordelLab_YYYYMMDD_HHMMSS_2.png" and so on.
+std::string QuickSaveName(const std::tm& now, int number = 1);
+// The path in `folder` of a picture saved at `now` without a dialog: the first of those names
+// that no file has yet.
+std::string QuickSavePath(const std::string& folder, const std::tm& now);

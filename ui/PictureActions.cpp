@@ -129,7 +129,7 @@ void PictureActions::FileCopyPictureExecute() {
 
 void PictureActions::FileQuickSavePictureExecute() {
     SavePictureTo(
-        QDir(QuickSaveFolder).filePath(QString::fromStdString(QuickSaveName(LocalTimeNow()))));
+        QString::fromStdString(QuickSavePath(QuickSaveFolder.toStdString(), LocalTimeNow())));
 }
 
 void PictureActions::FileExportCSVExecute() {

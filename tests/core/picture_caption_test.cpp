@@ -8,6 +8,7 @@
 #include "app/ReadoutValues.h"
 #include "core/ProgramVersion.h"
 #include "model/Oscilloscope.h"
+#include "support/FileFixtures.h"
 
 namespace {
 
@@ -78,6 +79,20 @@ TEST(PictureCaption, QuickSaveNameCarriesDateAndTime) {
     newYear.tm_year = 2027 - 1900;
     newYear.tm_mday = 1;
     EXPECT_EQ(QuickSaveName(newYear), "ordelLab_20270101_000000.png");
+}
+
+TEST(PictureCaption, AQuickSaveInTheSameSecondTakesTheNextFreeNumber) {
+    TempFolder folder;
+    const std::tm now = EveningOf5December();
+    const auto path = [&] { return QuickSavePath(folder.Path(), now); };
+    EXPECT_EQ(path(), folder.File("ordelLab_20261205_210409.png"));
+    for (const std::string taken :
+         {"ordelLab_20261205_210409.png", "ordelLab_20261205_210409_2.png"}) {
+        WriteWholeFile(folder.File(taken), "picture");
+    }
+    EXPECT_EQ(path(), folder.File("ordelLab_20261205_210409_3.png"));
+    WriteWholeFile(folder.File("ordelLab_20261205_210409_3.png"), "picture");
+    EXPECT_EQ(path(), folder.File("ordelLab_20261205_210409_4.png"));
 }
 
 }  // namespace

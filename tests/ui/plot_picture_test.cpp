@@ -271,6 +271,13 @@ private slots:
         QVERIFY(!QImage(QDir(chosen.Path().c_str()).filePath(files[1])).isNull());
         QVERIFY(started->Memo1->toPlainText().endsWith(
             QDir(pictures.QuickSaveFolder).filePath(files[1]) + " saved"));
+
+        // Again at once: a second picture beside the first, whichever second it falls in.
+        pictures.FileQuickSavePicture->trigger();
+        QCoreApplication::processEvents();
+        const QStringList again = QDir(pictures.QuickSaveFolder).entryList(QDir::Files, QDir::Name);
+        QCOMPARE(again.size(), 3);
+        QVERIFY(again.contains(files[1]));
     }
 
     void copyPicturePutsThePictureOnTheClipboard() {
