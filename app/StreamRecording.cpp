@@ -50,5 +50,13 @@ std::string StreamHeaderText(Program& program, const std::string& programName, s
 bool StartStreamRecording(Program& program, SerialLink& link, const std::string& programName,
                           const std::string& path, std::string& error) {
     const std::string text = StreamHeaderText(program, programName, std::time(nullptr));
-    return link.Recorder.Start(path, text, error);
+    WindowPort& window = *program.Window;
+    return link.Recorder.Start(path, text, error, [&window, path](const std::string& reason) {
+        window.AddLine("Stream recording stopped: unable to write to " + path + " (" + reason +
+                       ")");
+        window.ShowMessage("Unable to write to " + path + " (" + reason +
+                           "). The stream recording has stopped; the file keeps what was "
+                           "recorded before.");
+        window.StreamRecordingEnded();
+    });
 }

@@ -24,6 +24,7 @@ std::string ConnectedDeviceText(const Program& program);
 std::string StreamHeaderText(Program& program, const std::string& programName, std::time_t start);
 
 // Starts recording every byte of `link` into `path`. False, with `error` saying why, when the
-// file cannot be made or a recording runs already.
+// file cannot be made or a recording runs already. A write that fails later ends the recording
+// and is reported through the program's window port at once.
 bool StartStreamRecording(Program& program, SerialLink& link, const std::string& programName,
                           const std::string& path, std::string& error);

@@ -53,6 +53,10 @@ public:
     // Every readout refresh, the run-state label and a redraw of ShownScope.
     virtual void RefreshAll() {}
 
+    // The stream recording ended by itself (a write failed, which was reported): its file is
+    // to be closed and the controls to show that nothing is recorded.
+    virtual void StreamRecordingEnded() {}
+
     // The plot. The two marker edges (window pixels) are read by the renderer on any thread, so
     // the window keeps them in values it updates on the UI thread: the top edge of TrigLvlCh1
     // (ch 1) or TrigLvlCh2 (ch 2) and the left edge of TrigPoint.

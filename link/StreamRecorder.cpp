@@ -6,7 +6,8 @@
 #include <cerrno>
 #include <cstring>
 
-bool StreamRecorder::Start(const std::string& path, const std::string& text, std::string& error) {
+bool StreamRecorder::Start(const std::string& path, const std::string& text, std::string& error,
+                           FailureHandler onFailure) {
     if (Recording() || writer_.joinable()) {
         error = "a stream is being recorded already";
         return false;
@@ -18,6 +19,7 @@ bool StreamRecorder::Start(const std::string& path, const std::string& text, std
     }
     fd_ = fd;
     failed_ = false;
+    onFailure_ = std::move(onFailure);
     if (!WriteOut(StreamHeaderBytes(text))) {
         error = path + ": " + std::strerror(errno);
         close(fd_);
@@ -75,10 +77,22 @@ void StreamRecorder::WriteLoop() {
             batch.swap(pending_);
             last = stopping_;
         }
-        if (!batch.empty()) WriteOut(batch);
+        if (!batch.empty() && !WriteOut(batch)) {
+            Fail(std::strerror(errno));
+            return;
+        }
         batch.clear();
         if (last) return;
     }
+}
+
+void StreamRecorder::Fail(const std::string& reason) {
+    {
+        std::lock_guard lock(mutex_);
+        active_.store(false, std::memory_order_relaxed);
+        pending_.clear();
+    }
+    if (onFailure_) onFailure_(reason);
 }
 
 bool StreamRecorder::WriteOut(const std::vector<uint8_t>& bytes) {
@@ -88,6 +102,7 @@ bool StreamRecorder::WriteOut(const std::vector<uint8_t>& bytes) {
         if (n > 0) {
             done += static_cast<size_t>(n);
         } else if (n == 0 || errno != EINTR) {
+            if (n == 0) errno = ENOSPC;  // nothing taken and no reason given: no room
             failed_ = true;
         }
     }

@@ -8,6 +8,7 @@
 
 #include "display/Raster.h"
 #include "ui/OrdelscopeMain.h"
+#include "ui/StreamRecordActions.h"
 
 namespace {
 QString FromCore(const std::string& text) {
@@ -89,6 +90,10 @@ void QtWindowPort::ShowConnected() {
 
 void QtWindowPort::ShowDisconnected() {
     Post([&window = window_] { window.ShowDisconnected(); });
+}
+
+void QtWindowPort::StreamRecordingEnded() {
+    Post([&window = window_] { window.StreamRecording->RecordingEnded(); });
 }
 
 void QtWindowPort::EnableChannelGroups() {

@@ -54,6 +54,11 @@ void StreamRecordActions::CaptureStopRecordingExecute() {
     ShowRecording(false);
 }
 
+void StreamRecordActions::RecordingEnded() {
+    window_.Link.Recorder.Stop();
+    ShowRecording(false);
+}
+
 void StreamRecordActions::ShowRecording(bool recording) {
     CaptureRecordStream->setEnabled(!recording);
     CaptureStopRecording->setEnabled(recording);

@@ -24,6 +24,8 @@ public:
     // Starts recording into `path`; a file that cannot be made is reported in a message box.
     void StartRecording(const QString& path);
     void CaptureStopRecordingExecute();
+    // A write failed and ended the recording (reported already): closes the file.
+    void RecordingEnded();
 
 private:
     void ShowRecording(bool recording);

@@ -14,9 +14,11 @@
 #include "core/Program.h"
 #include "core/ProgramVersion.h"
 #include "files/IniFile.h"
+#include "link/SerialLink.h"
 #include "link/StreamRecorder.h"
 #include "model/Oscilloscope.h"
 #include "support/FileFixtures.h"
+#include "support/RecordingWindow.h"
 
 namespace {
 
@@ -185,6 +187,45 @@ TEST(StreamRecorder, AFileThatCannotBeMadeIsRefused) {
     EXPECT_EQ(error, "/nonexistent/s.ors: No such file or directory");
     EXPECT_FALSE(recorder.Recording());
     EXPECT_TRUE(recorder.Stop());
+}
+
+TEST(StreamRecording, AFailedWriteEndsTheRecordingAtOnceAndIsReported) {
+    TempFolder folder;
+    const std::string path = folder.File("session.ors");
+    Program program;
+    RecordingWindow window;
+    program.Window = &window;
+    SerialLink link(program);
+    std::string error;
+    ASSERT_TRUE(StartStreamRecording(program, link, "ordelcap", path, error)) << error;
+    const size_t header = ReadWholeFile(path).size();
+    const std::vector<uint8_t> bytes(100, 0x55);
+    {
+        // Room for the first few records only: the disk is full after them.
+        FileSizeLimit diskFull(header + 250);
+        for (int i = 0; i < 20; ++i)
+            link.Recorder.Note(StreamDirection::Received, bytes.data(), bytes.size());
+        ASSERT_TRUE(window.WaitFor("StreamRecordingEnded", 1));
+    }
+    EXPECT_FALSE(link.Recorder.Recording());
+    const std::string reason = " (File too large)";
+    EXPECT_EQ(window.Calls(),
+              (std::vector<WindowCall>{
+                  {"AddLine", "Stream recording stopped: unable to write to " + path + reason},
+                  {"ShowMessage", "Unable to write to " + path + reason +
+                                      ". The stream recording has stopped; the file keeps what "
+                                      "was recorded before."},
+                  {"StreamRecordingEnded", ""}}));
+
+    // Nothing is taken any more; what was written before stays readable.
+    link.Recorder.Note(StreamDirection::Received, bytes.data(), bytes.size());
+    EXPECT_FALSE(link.Recorder.Stop());
+    EXPECT_EQ(window.Calls().size(), 3u) << "told once";
+    StreamFile read;
+    ASSERT_TRUE(LoadStreamFile(path, read));
+    EXPECT_TRUE(read.Readable());
+    EXPECT_EQ(read.Records.size(), 2u);
+    EXPECT_LE(ReadWholeFile(path).size(), header + 250);
 }
 
 TEST(StreamRecording, TheTextBlockNamesTheProgramDeviceAndEverySetting) {

@@ -31,6 +31,10 @@ void RecordingWindow::ShowConnected() {
 void RecordingWindow::ShowDisconnected() {
     Record("ShowDisconnected");
 }
+
+void RecordingWindow::StreamRecordingEnded() {
+    Record("StreamRecordingEnded");
+}
 void RecordingWindow::EnableChannelGroups() {
     Record("EnableChannelGroups");
 }

@@ -28,22 +28,34 @@ bool LogHolds(const TOrdelscope& window, const QString& line) {
     return window.Memo1->toPlainText().split('\n').contains(line);
 }
 
+// The window beside a simulated scope whose port it has chosen, and the file to record into.
+struct WindowBesideScope {
+    // False when the simulated scope cannot start.
+    bool Start() {
+        if (!device.Start()) return false;
+        started.program.SetPortName(device.PortPath());
+        return true;
+    }
+
+    ordelsim::DeviceSimulator device{ordelsim::SimulatorOptions{}};
+    StartedWindow started;
+    TOrdelscope& window = *started;
+    StreamRecordActions& actions = *window.StreamRecording;
+    const QString path = QString::fromStdString(started.folder.File("bench.ors"));
+};
+
 }  // namespace
 
 class StreamRecordingTest : public QObject {
     Q_OBJECT
 private slots:
     void recordsAConnectionIntoTheFileChosen() {
-        ordelsim::DeviceSimulator device(ordelsim::SimulatorOptions{});
-        QVERIFY2(device.Start(), device.LastError().c_str());
-        StartedWindow started;
-        TOrdelscope& window = *started;
-        started.program.SetPortName(device.PortPath());
-        StreamRecordActions& actions = *window.StreamRecording;
+        WindowBesideScope rig;
+        QVERIFY2(rig.Start(), rig.device.LastError().c_str());
+        auto& [device, started, window, actions, path] = rig;
         QVERIFY(actions.CaptureRecordStream->isEnabled());
         QVERIFY(!actions.CaptureStopRecording->isEnabled());
 
-        const QString path = QString::fromStdString(started.folder.File("bench.ors"));
         window.ChooseFile = [&](QFileDialog& dialog) {
             return dialog.objectName() == "RecordStreamDialog" ? path : QString();
         };
@@ -72,6 +84,37 @@ private slots:
         QCOMPARE(CountFrames(sent, FrameIds::IdentifyRequest), 1);
         QCOMPARE(CountFrames(sent, FrameIds::Disconnect), 1);
         QVERIFY(started.messages.isEmpty());
+    }
+
+    void aWriteThatFailsStopsTheRecordingAndIsReportedAtOnce() {
+        WindowBesideScope rig;
+        QVERIFY2(rig.Start(), rig.device.LastError().c_str());
+        auto& [device, started, window, actions, path] = rig;
+        window.ChooseFile = [&](QFileDialog&) { return path; };
+        actions.CaptureRecordStream->trigger();
+        QVERIFY(actions.CaptureStopRecording->isEnabled());
+        const size_t header = ReadWholeFile(path.toStdString()).size();
+        {
+            // The disk fills up soon after the connection begins.
+            FileSizeLimit diskFull(header + 200);
+            QTest::mouseClick(window.btnConnect, Qt::LeftButton);
+            QTRY_VERIFY_WITH_TIMEOUT(!started.messages.isEmpty(), Patience);
+        }
+        const QString reason = " (File too large)";
+        QCOMPARE(started.messages,
+                 QStringList{"Unable to write to " + path + reason +
+                             ". The stream recording has stopped; the file keeps what was "
+                             "recorded before."});
+        QVERIFY(LogHolds(window, "Stream recording stopped: unable to write to " + path + reason));
+        QTRY_VERIFY_WITH_TIMEOUT(actions.CaptureRecordStream->isEnabled(), Patience);
+        QVERIFY(!actions.CaptureStopRecording->isEnabled());
+        QVERIFY(!window.Link.Recorder.Recording());
+
+        StreamFile file;
+        QVERIFY(LoadStreamFile(path.toStdString(), file));
+        QVERIFY(file.Readable());
+        QCOMPARE(ReadWholeFile(path.toStdString()).size(), header + 200);
+        QTest::mouseClick(window.btnConnect, Qt::LeftButton);
     }
 
     void aFileThatCannotBeMadeIsReported() {
