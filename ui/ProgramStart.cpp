@@ -38,3 +38,14 @@ void ProgramWindows::RunStartActions() {
     if (options_.Connect) Main->btnConnectClick();
     if (options_.Run && program.Connected.load()) Main->btnRunStopClick();
 }
+
+int ReportEscapedError(std::exception_ptr error, const std::function<void(const QString&)>& show) {
+    try {
+        std::rethrow_exception(std::move(error));
+    } catch (const std::exception& escaped) {
+        show(QString::fromLocal8Bit(escaped.what()));
+    } catch (...) {
+        show(QString());
+    }
+    return 1;
+}

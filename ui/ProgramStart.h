@@ -3,6 +3,9 @@
 // the command line applied: the port and bit rate it names replace those of the settings file,
 // and once the window is up the waveform files open as recalls, then Connect and Run follow.
 
+#include <QString>
+#include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -39,3 +42,7 @@ public:
 private:
     const LaunchOptions options_;
 };
+
+// An exception that reached the program's entry: shown by `show` (the text of a standard
+// exception, nothing for one of any other kind). Returns the exit code the program ends with.
+int ReportEscapedError(std::exception_ptr error, const std::function<void(const QString&)>& show);

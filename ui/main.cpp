@@ -1,13 +1,13 @@
 // Program entry: the command line, then the application, the main window, the About box and
 // the port setup dialog, in that order, then the message loop until the main window has closed.
-// A bad command line ends the program with exit code 2 before any window opens.
+// A bad command line ends the program with exit code 2 before any window opens; an error that
+// reaches this entry is shown and ends it with exit code 1.
 
 #include <QApplication>
 #include <QMessageBox>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
-#include <exception>
 
 #include "app/SettingsFile.h"
 #include "core/ProgramVersion.h"
@@ -62,10 +62,10 @@ int main(int argc, char* argv[]) {
         windows.Main->show();
         QTimer::singleShot(0, windows.Main.get(), [&windows] { windows.RunStartActions(); });
         QApplication::exec();
-    } catch (const std::exception& error) {
-        QMessageBox::critical(nullptr, ProgramNameAndVersion, QString::fromLocal8Bit(error.what()));
     } catch (...) {
-        QMessageBox::critical(nullptr, ProgramNameAndVersion, QString());
+        return ReportEscapedError(std::current_exception(), [](const QString& text) {
+            QMessageBox::critical(nullptr, ProgramNameAndVersion, text);
+        });
     }
     return 0;
 }

@@ -14,6 +14,7 @@
 #include <QtTest>
 #include <cerrno>
 #include <cstdio>
+#include <stdexcept>
 
 #include "files/IniFile.h"
 #include "model/Oscilloscope.h"
@@ -22,6 +23,7 @@
 #include "ui/AboutBox.h"
 #include "ui/MouseImage.h"
 #include "ui/PortSetup.h"
+#include "ui/ProgramStart.h"
 
 namespace {
 
@@ -155,6 +157,17 @@ private slots:
         setup.btnOKClick();
         QCOMPARE(MemoLines(*started).last(), QString("Baudrate set to 250000 bps"));
         QVERIFY(!setup.isVisible());
+    }
+
+    void anErrorThatReachesTheEntryIsShownAndEndsWithAFailure() {
+        QStringList shown;
+        const auto show = [&](const QString& text) { shown << text; };
+        const auto exitCode = [&](std::exception_ptr error) {
+            return ReportEscapedError(std::move(error), show);
+        };
+        QCOMPARE(exitCode(std::make_exception_ptr(std::runtime_error("no room for the scope"))), 1);
+        QCOMPARE(exitCode(std::make_exception_ptr(42)), 1);
+        QCOMPARE(shown, (QStringList{"no room for the scope", QString()}));
     }
 
     void closingSavesTheShownSettingsAndEndsTheProgram() {
