@@ -83,9 +83,9 @@ TMeasurementsWindow::TMeasurementsWindow(TOrdelscope& mainWindow)
     cbGateToCursors->setEnabled(false);
     cbStatistics = Place<QCheckBox>(this, "cbStatistics", "Statistics", 0, 0);
     cbStatistics->setChecked(settings_.Statistics);
-    btnReset = Place<QPushButton>(this, "btnReset", "Reset", 0, 0);
-    btnLogToFile = Place<QPushButton>(this, "btnLogToFile", "Log to file...", 0, 0);
-    btnStopLog = Place<QPushButton>(this, "btnStopLog", "Stop log", 0, 0);
+    btnReset = Place<QPushButton>(this, "btnReset", "&Reset", 0, 0);
+    btnLogToFile = Place<QPushButton>(this, "btnLogToFile", "&Log to file...", 0, 0);
+    btnStopLog = Place<QPushButton>(this, "btnStopLog", "&Stop log", 0, 0);
     lbLogState = Place<QLabel>(this, "lbLogState", {}, 0, 0);
     lbLogState->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);  // a long path
 

@@ -112,7 +112,7 @@ shown_windows="$main_window
 $measurements"
 xdotool windowmove --sync "$measurements" 0 660  # beside the main window (no window manager)
 timeout 10 xdotool windowfocus --sync "$measurements" || fail "the Measurements window took no focus"
-xdotool mousemove --window "$measurements" 350 528 click 1  # Log to file...
+xdotool key alt+l  # Log to file...
 enter_path "Log to file" "$work/log.csv"
 within 10 file_written "$work/log.csv" || fail "Log to file wrote no file"
 focused_on_measurements() { [ "$(xdotool getwindowfocus)" = "$measurements" ]; }
