@@ -1,0 +1,124 @@
+#include "analysis/SineFit.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <complex>
+#include <numbers>
+
+#include "analysis/Spectrum.h"
+
+namespace {
+
+using std::numbers::pi;
+
+// cos and sin of omega * t for each sample, t counted from the middle of the record, by
+// rotation; taken afresh every so many samples so rounding does not build up.
+template <typename Visit>
+void ForEachPhasor(std::size_t count, double omega, Visit visit) {
+    constexpr std::size_t Fresh = 1024;
+    const double middle = (double(count) - 1) / 2;
+    const std::complex<double> step = std::polar(1.0, omega);
+    std::complex<double> z;
+    for (std::size_t n = 0; n < count; ++n) {
+        if (n % Fresh == 0) z = std::polar(1.0, omega * (double(n) - middle));
+        visit(n, z.real(), z.imag(), (double(n) - middle) / double(count));
+        z *= step;
+    }
+}
+
+// The least-squares solution of the normal equations `m` theta = `v` of `size` unknowns; none if
+// they are singular.
+template <std::size_t N>
+std::optional<std::array<double, N>> Solve(std::array<std::array<double, N>, N> m,
+                                           std::array<double, N> v, std::size_t size) {
+    double largest = 0;
+    for (std::size_t i = 0; i < size; ++i) largest = std::max(largest, std::abs(m[i][i]));
+    if (!(largest > 0) || !std::isfinite(largest)) return std::nullopt;
+    for (std::size_t col = 0; col < size; ++col) {
+        std::size_t pivot = col;
+        for (std::size_t row = col + 1; row < size; ++row)
+            if (std::abs(m[row][col]) > std::abs(m[pivot][col])) pivot = row;
+        if (std::abs(m[pivot][col]) <= largest * 1e-13) return std::nullopt;
+        std::swap(m[pivot], m[col]);
+        std::swap(v[pivot], v[col]);
+        for (std::size_t row = col + 1; row < size; ++row) {
+            const double factor = m[row][col] / m[col][col];
+            for (std::size_t k = col; k < size; ++k) m[row][k] -= factor * m[col][k];
+            v[row] -= factor * v[col];
+        }
+    }
+    std::array<double, N> theta{};
+    for (std::size_t row = size; row-- > 0;) {
+        double sum = v[row];
+        for (std::size_t k = row + 1; k < size; ++k) sum -= m[row][k] * theta[k];
+        theta[row] = sum / m[row][row];
+    }
+    return theta;
+}
+
+struct SineTerms {
+    double a = 0, b = 0, c = 0;  // a cos + b sin + c
+    double frequencyStep = 0;    // of omega, times the record length (four-parameter step)
+};
+
+// The least-squares a, b, c at `omega`, and with `previous` given, the step of omega too (the
+// model linearised around previous's a and b).
+std::optional<SineTerms> FitTerms(std::span<const double> volts, double omega,
+                                  const SineTerms* previous) {
+    const std::size_t size = previous ? 4 : 3;
+    std::array<std::array<double, 4>, 4> m{};
+    std::array<double, 4> v{};
+    ForEachPhasor(volts.size(), omega, [&](std::size_t n, double cosine, double sine, double t) {
+        const double slope = previous ? t * (previous->b * cosine - previous->a * sine) : 0;
+        const std::array<double, 4> u{cosine, sine, 1.0, slope};
+        for (std::size_t i = 0; i < size; ++i) {
+            for (std::size_t j = i; j < size; ++j) m[i][j] += u[i] * u[j];
+            v[i] += u[i] * volts[n];
+        }
+    });
+    for (std::size_t i = 0; i < size; ++i)
+        for (std::size_t j = 0; j < i; ++j) m[i][j] = m[j][i];
+    const auto theta = Solve(m, v, size);
+    if (!theta) return std::nullopt;
+    return SineTerms{(*theta)[0], (*theta)[1], (*theta)[2], previous ? (*theta)[3] : 0.0};
+}
+
+}  // namespace
+
+std::optional<SineFit> FitSine(std::span<const double> volts, double sampleRate,
+                               double startFrequency) {
+    const std::size_t count = volts.size();
+    if (count < std::size_t(MinimumSpectrumLength) || !(sampleRate > 0) ||
+        !std::isfinite(sampleRate) || !(startFrequency > 0) || !(startFrequency < sampleRate / 2))
+        return std::nullopt;
+    if (!std::all_of(volts.begin(), volts.end(), [](double v) { return std::isfinite(v); }))
+        return std::nullopt;
+
+    double omega = 2 * pi * startFrequency / sampleRate;
+    auto terms = FitTerms(volts, omega, nullptr);
+    for (int iteration = 0; terms && iteration < MostSineFitIterations; ++iteration) {
+        terms = FitTerms(volts, omega, &*terms);
+        if (!terms) break;
+        omega += terms->frequencyStep / double(count);
+        if (!(omega > 0 && omega < pi)) return std::nullopt;
+        // Done when the step turns the phase across the whole record by a hair.
+        if (std::abs(terms->frequencyStep) < 1e-10) break;
+    }
+    if (!terms) return std::nullopt;
+
+    double squares = 0;
+    ForEachPhasor(count, omega, [&](std::size_t n, double cosine, double sine, double) {
+        const double residual = volts[n] - (terms->a * cosine + terms->b * sine + terms->c);
+        squares += residual * residual;
+    });
+    SineFit fit;
+    fit.frequency = omega * sampleRate / (2 * pi);
+    fit.amplitude = std::hypot(terms->a, terms->b);
+    fit.offset = terms->c;
+    const double middle = (double(count) - 1) / 2;
+    fit.phase = std::remainder(-omega * middle - std::atan2(terms->b, terms->a), 2 * pi);
+    fit.residualRms = std::sqrt(squares / double(count));
+    if (!std::isfinite(fit.amplitude) || !std::isfinite(fit.residualRms)) return std::nullopt;
+    return fit;
+}
