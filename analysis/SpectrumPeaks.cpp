@@ -33,19 +33,21 @@ SpectrumPeak InterpolatedPeak(const Spectrum& spectrum, int bin) {
     const auto& power = spectrum.power;
     const std::size_t k = std::size_t(bin);
     const WindowChoice window = spectrum.window;
-    // A tone `offset` bins above bin k reads kernel(offset) there and kernel(1 -+ offset) on its
-    // neighbours: the ratio of the neighbours, in logarithms, rises with the offset.
-    const double target = LogLevel(power[k + 1]) - LogLevel(power[k - 1]);
+    // A tone `offset` (0..0.5) bins towards the higher neighbour reads kernel(offset) on bin k and
+    // kernel(1 - offset) on that neighbour, which is within the main lobe of every window: the
+    // ratio of the two, in logarithms, rises with the offset.
+    const bool upward = power[k + 1] >= power[k - 1];
+    const double target = LogLevel(power[upward ? k + 1 : k - 1]) - LogLevel(power[k]);
     const auto ratio = [window](double offset) {
         return std::log(std::max(WindowKernel(window, 1 - offset), TinyLevel)) -
-               std::log(std::max(WindowKernel(window, 1 + offset), TinyLevel));
+               std::log(std::max(WindowKernel(window, offset), TinyLevel));
     };
-    double low = -0.5, high = 0.5;
+    double low = 0, high = 0.5;
     for (int step = 0; step < 48; ++step) {
         const double middle = (low + high) / 2;
         (ratio(middle) < target ? low : high) = middle;
     }
-    const double offset = (low + high) / 2;
+    const double offset = (upward ? 1 : -1) * (low + high) / 2;
     SpectrumPeak peak;
     peak.bin = double(bin) + offset;
     peak.frequency = peak.bin * spectrum.BinHz();
