@@ -119,6 +119,7 @@ std::optional<SineFit> FitSine(std::span<const double> volts, double sampleRate,
     const double middle = (double(count) - 1) / 2;
     fit.phase = std::remainder(-omega * middle - std::atan2(terms->b, terms->a), 2 * pi);
     fit.residualRms = std::sqrt(squares / double(count));
-    if (!std::isfinite(fit.amplitude) || !std::isfinite(fit.residualRms)) return std::nullopt;
+    for (double value : {fit.frequency, fit.amplitude, fit.offset, fit.phase, fit.residualRms})
+        if (!std::isfinite(value)) return std::nullopt;
     return fit;
 }

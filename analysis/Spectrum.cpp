@@ -38,6 +38,7 @@ std::optional<Spectrum> ComputeSpectrum(std::span<const double> volts, double sa
     for (std::size_t k = 0; k < bins.size(); ++k) {
         const bool mirrored = k > 0 && !(length % 2 == 0 && k == bins.size() - 1);
         spectrum.power[k] = std::norm(bins[k]) * scale * (mirrored ? 2.0 : 1.0);
+        if (!std::isfinite(spectrum.power[k])) return std::nullopt;  // volts beyond any scale
     }
     return spectrum;
 }

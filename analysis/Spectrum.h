@@ -25,7 +25,8 @@ struct Spectrum {
 };
 
 // The spectrum of `volts` sampled at `sampleRate`; none for a record shorter than the minimum, a
-// sample rate that is not a positive number, or a sample that is not a finite number.
+// sample rate that is not a positive number, or a sample that is not a finite number or too
+// large for its power to be one.
 std::optional<Spectrum> ComputeSpectrum(std::span<const double> volts, double sampleRate,
                                         WindowChoice window);
 
