@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <complex>
 #include <numbers>
 
 #include "analysis/Spectrum.h"
@@ -17,21 +16,26 @@ using std::numbers::pi;
 template <typename Visit>
 void ForEachPhasor(std::size_t count, double omega, Visit visit) {
     constexpr std::size_t Fresh = 1024;
-    const double middle = (double(count) - 1) / 2;
-    const std::complex<double> step = std::polar(1.0, omega);
-    std::complex<double> z;
+    const double middle = (double(count) - 1) / 2, perCount = 1.0 / double(count);
+    const double stepCosine = std::cos(omega), stepSine = std::sin(omega);
+    double cosine = 0, sine = 0;
     for (std::size_t n = 0; n < count; ++n) {
-        if (n % Fresh == 0) z = std::polar(1.0, omega * (double(n) - middle));
-        visit(n, z.real(), z.imag(), (double(n) - middle) / double(count));
-        z *= step;
+        if (n % Fresh == 0) {
+            cosine = std::cos(omega * (double(n) - middle));
+            sine = std::sin(omega * (double(n) - middle));
+        }
+        visit(n, cosine, sine, (double(n) - middle) * perCount);
+        const double nextCosine = cosine * stepCosine - sine * stepSine;
+        sine = sine * stepCosine + cosine * stepSine;
+        cosine = nextCosine;
     }
 }
 
-// The least-squares solution of the normal equations `m` theta = `v` of `size` unknowns; none if
-// they are singular.
+// The least-squares solution of the normal equations `m` theta = `v`; none if they are singular.
 template <std::size_t N>
 std::optional<std::array<double, N>> Solve(std::array<std::array<double, N>, N> m,
-                                           std::array<double, N> v, std::size_t size) {
+                                           std::array<double, N> v) {
+    constexpr std::size_t size = N;
     double largest = 0;
     for (std::size_t i = 0; i < size; ++i) largest = std::max(largest, std::abs(m[i][i]));
     if (!(largest > 0) || !std::isfinite(largest)) return std::nullopt;
@@ -60,28 +64,42 @@ std::optional<std::array<double, N>> Solve(std::array<std::array<double, N>, N> 
 struct SineTerms {
     double a = 0, b = 0, c = 0;  // a cos + b sin + c
     double frequencyStep = 0;    // of omega, times the record length (four-parameter step)
+    double recordSquares = 0;    // sum of the squared samples
+    double residualSquares = 0;  // what the fitted terms leave of them, squared and summed
 };
 
-// The least-squares a, b, c at `omega`, and with `previous` given, the step of omega too (the
-// model linearised around previous's a and b).
+// The least-squares a, b, c at `omega` (three columns), and with four, the step of omega too:
+// the model linearised around `previous`'s a and b.
+template <std::size_t Columns>
 std::optional<SineTerms> FitTerms(std::span<const double> volts, double omega,
-                                  const SineTerms* previous) {
-    const std::size_t size = previous ? 4 : 3;
-    std::array<std::array<double, 4>, 4> m{};
-    std::array<double, 4> v{};
+                                  const SineTerms& previous) {
+    std::array<std::array<double, Columns>, Columns> m{};
+    std::array<double, Columns> v{};
+    double squares = 0;
     ForEachPhasor(volts.size(), omega, [&](std::size_t n, double cosine, double sine, double t) {
-        const double slope = previous ? t * (previous->b * cosine - previous->a * sine) : 0;
-        const std::array<double, 4> u{cosine, sine, 1.0, slope};
-        for (std::size_t i = 0; i < size; ++i) {
-            for (std::size_t j = i; j < size; ++j) m[i][j] += u[i] * u[j];
-            v[i] += u[i] * volts[n];
+        std::array<double, Columns> u;
+        u[0] = cosine;
+        u[1] = sine;
+        u[2] = 1.0;
+        if constexpr (Columns == 4) u[3] = t * (previous.b * cosine - previous.a * sine);
+        const double x = volts[n];
+#pragma GCC unroll 4
+        for (std::size_t i = 0; i < Columns; ++i) {
+#pragma GCC unroll 4
+            for (std::size_t j = i; j < Columns; ++j) m[i][j] += u[i] * u[j];
+            v[i] += u[i] * x;
         }
+        squares += x * x;
     });
-    for (std::size_t i = 0; i < size; ++i)
+    for (std::size_t i = 0; i < Columns; ++i)
         for (std::size_t j = 0; j < i; ++j) m[i][j] = m[j][i];
-    const auto theta = Solve(m, v, size);
+    const auto theta = Solve(m, v);
     if (!theta) return std::nullopt;
-    return SineTerms{(*theta)[0], (*theta)[1], (*theta)[2], previous ? (*theta)[3] : 0.0};
+    SineTerms terms{(*theta)[0], (*theta)[1], (*theta)[2], 0.0, squares, squares};
+    if constexpr (Columns == 4) terms.frequencyStep = (*theta)[3];
+    // Least squares leave x.x - theta.(U^T x) of the record.
+    for (std::size_t i = 0; i < Columns; ++i) terms.residualSquares -= (*theta)[i] * v[i];
+    return terms;
 }
 
 }  // namespace
@@ -96,22 +114,28 @@ std::optional<SineFit> FitSine(std::span<const double> volts, double sampleRate,
         return std::nullopt;
 
     double omega = 2 * pi * startFrequency / sampleRate;
-    auto terms = FitTerms(volts, omega, nullptr);
+    auto terms = FitTerms<3>(volts, omega, {});
     for (int iteration = 0; terms && iteration < MostSineFitIterations; ++iteration) {
-        terms = FitTerms(volts, omega, &*terms);
+        terms = FitTerms<4>(volts, omega, *terms);
         if (!terms) break;
         omega += terms->frequencyStep / double(count);
         if (!(omega > 0 && omega < pi)) return std::nullopt;
-        // Done when the step turns the phase across the whole record by a hair.
-        if (std::abs(terms->frequencyStep) < 1e-10) break;
+        // Done when the step turns the phase across the whole record by a micro-radian: the sine
+        // then moves by a millionth of its amplitude, far below any converter's noise.
+        if (std::abs(terms->frequencyStep) < 1e-6) break;
     }
     if (!terms) return std::nullopt;
 
-    double squares = 0;
-    ForEachPhasor(count, omega, [&](std::size_t n, double cosine, double sine, double) {
-        const double residual = volts[n] - (terms->a * cosine + terms->b * sine + terms->c);
-        squares += residual * residual;
-    });
+    // The residual the last solution left, unless it is lost in the rounding of that
+    // difference (a fit better than 90 dB): then taken sample by sample.
+    double squares = terms->residualSquares;
+    if (!(squares > terms->recordSquares * 1e-9)) {
+        squares = 0;
+        ForEachPhasor(count, omega, [&](std::size_t n, double cosine, double sine, double) {
+            const double residual = volts[n] - (terms->a * cosine + terms->b * sine + terms->c);
+            squares += residual * residual;
+        });
+    }
     SineFit fit;
     fit.frequency = omega * sampleRate / (2 * pi);
     fit.amplitude = std::hypot(terms->a, terms->b);

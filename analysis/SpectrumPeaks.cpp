@@ -43,7 +43,7 @@ SpectrumPeak InterpolatedPeak(const Spectrum& spectrum, int bin) {
                std::log(std::max(WindowKernel(window, offset), TinyLevel));
     };
     double low = 0, high = 0.5;
-    for (int step = 0; step < 48; ++step) {
+    for (int step = 0; step < 32; ++step) {  // to 1e-10 bin
         const double middle = (low + high) / 2;
         (ratio(middle) < target ? low : high) = middle;
     }

@@ -48,8 +48,9 @@ double BesselI0(double x) {
     return sum;
 }
 
-double Sinc(double x) {
-    return std::abs(x) < 1e-12 ? 1.0 : std::sin(pi * x) / (pi * x);
+// sin(pi x) / (pi x), given sin(pi x).
+double Sinc(double x, double sinePiX) {
+    return std::abs(x) < 1e-12 ? 1.0 : sinePiX / (pi * x);
 }
 
 // sinh(sqrt(b^2 - x^2)) / sqrt(b^2 - x^2), continued past x = b as sin(...)/(...).
@@ -126,10 +127,14 @@ double WindowKernel(WindowChoice choice, double bins) {
         const double beta = KaiserBeta(choice);
         return std::abs(KaiserLobe(beta, pi * bins) / KaiserLobe(beta, 0));
     }
+    // sin(pi (x -+ m)) is (-1)^m sin(pi x): one sine for every term.
     const auto terms = CosineTerms(choice.kind);
-    double value = terms[0] * Sinc(bins);
-    for (std::size_t m = 1; m < terms.size(); ++m)
-        value += terms[m] / 2 * (Sinc(bins - double(m)) + Sinc(bins + double(m)));
+    const double sine = std::sin(pi * bins);
+    double value = terms[0] * Sinc(bins, sine), signedSine = sine;
+    for (std::size_t m = 1; m < terms.size(); ++m) {
+        signedSine = -signedSine;
+        value += terms[m] / 2 * (Sinc(bins - double(m), signedSine) + Sinc(bins + double(m), signedSine));
+    }
     return std::abs(value / terms[0]);
 }
 
