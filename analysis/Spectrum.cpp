@@ -27,7 +27,7 @@ std::optional<Spectrum> ComputeSpectrum(std::span<const double> volts, double sa
     Spectrum spectrum;
     spectrum.sampleRate = sampleRate;
     spectrum.recordLength = length;
-    spectrum.window = window;
+    spectrum.window = Normalised(window);
     spectrum.enbwBins = shape->enbwBins;
     spectrum.lobeHalfWidth = shape->lobeHalfWidth;
     // A tone of peak amplitude A on bin k gives |X[k]| = A/2 * sum(w): twice |X|^2 / sum(w)^2

@@ -98,6 +98,11 @@ Window MakeWindow(WindowChoice choice, int length) {
 
 }  // namespace
 
+WindowChoice Normalised(WindowChoice choice) {
+    choice.kaiserBeta = choice.kind == WindowKind::Kaiser ? KaiserBeta(choice) : 0.0;
+    return choice;
+}
+
 std::shared_ptr<const Window> SharedWindow(WindowChoice choice, int length) {
     struct Kept {
         WindowChoice choice;
@@ -108,8 +113,7 @@ std::shared_ptr<const Window> SharedWindow(WindowChoice choice, int length) {
     static std::mutex mutex;
     static std::deque<Kept> kept;
 
-    if (choice.kind == WindowKind::Kaiser) choice.kaiserBeta = KaiserBeta(choice);
-    else choice.kaiserBeta = 0;
+    choice = Normalised(choice);
     {
         std::lock_guard lock(mutex);
         for (const Kept& k : kept)

@@ -23,6 +23,10 @@ struct Window {
     int lobeHalfWidth = 0;        // bins from the centre of the main lobe to its first zero
 };
 
+// `choice` as the analysis takes it: the beta within 0..KaiserBetaMax for Kaiser, 0 for the
+// others (so two choices of the same window compare equal).
+WindowChoice Normalised(WindowChoice choice);
+
 // The window of `length` samples, made once and shared (a few are kept).
 std::shared_ptr<const Window> SharedWindow(WindowChoice choice, int length);
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -90,6 +92,22 @@ TEST(SpectrumAverager, StartsAgainWhenTheSpectrumChangesShape) {
             EXPECT_TRUE(shown.SameShape(other));
             EXPECT_EQ(averager.Count(), 1);
         }
+    }
+}
+
+TEST(SpectrumAverager, GoesOnUnderTheSameWindowChosenAgain) {
+    // A beta means nothing to a Hann window, and a Kaiser beta beyond the largest is the largest.
+    std::vector<double> record(64);
+    for (std::size_t n = 0; n < record.size(); ++n) record[n] = std::sin(0.3 * double(n));
+    const std::pair<WindowChoice, WindowChoice> same[] = {
+        {{WindowKind::Hann, 0}, {WindowKind::Hann, 5}},
+        {{WindowKind::Kaiser, KaiserBetaMax}, {WindowKind::Kaiser, 1000}},
+    };
+    for (const auto& [first, second] : same) {
+        SpectrumAverager averager({AveragingMode::Power, 10});
+        averager.Add(*ComputeSpectrum(record, 1000, first));
+        averager.Add(*ComputeSpectrum(record, 1000, second));
+        EXPECT_EQ(averager.Count(), 2);
     }
 }
 
