@@ -34,6 +34,21 @@ private:
     std::vector<bool> claimed_;
 };
 
+// The level of the highest peak outside DC and the fundamental's main lobe; 0 if there is none.
+double HighestSpur(const Spectrum& spectrum, const SpectrumPeak& fundamental) {
+    BinClaims signal(spectrum);
+    signal.Claim(0);
+    signal.Claim(fundamental.bin);
+    std::size_t spurBin = 0;
+    double spurPower = LowestPeakLevel(spectrum);
+    for (std::size_t k = 1; k + 1 < spectrum.power.size(); ++k)
+        if (!signal.Claimed(k) && IsPeakBin(spectrum, k, spurPower)) {
+            spurBin = k;
+            spurPower = spectrum.power[k];
+        }
+    return spurBin != 0 ? InterpolatedPeak(spectrum, int(spurBin)).vrms : 0.0;
+}
+
 std::optional<double> Finite(double value) {
     if (!std::isfinite(value)) return std::nullopt;
     return value;
@@ -72,22 +87,7 @@ SpectrumFigures MeasureSpectrum(const Spectrum& spectrum, double fullScaleVolts)
         ++harmonicCount;
     }
 
-    // The highest peak outside DC and the fundamental, before the harmonics were claimed.
-    double spur = 0;
-    {
-        BinClaims signalOnly(spectrum);
-        signalOnly.Claim(0);
-        signalOnly.Claim(fundamental.bin);
-        const auto& power = spectrum.power;
-        std::size_t spurBin = 0;
-        double spurPower = LowestPeakLevel(spectrum);
-        for (std::size_t k = 1; k + 1 < power.size(); ++k)
-            if (!signalOnly.Claimed(k) && IsPeakBin(spectrum, k, spurPower)) {
-                spurBin = k;
-                spurPower = power[k];
-            }
-        if (spurBin != 0) spur = InterpolatedPeak(spectrum, int(spurBin)).vrms;
-    }
+    const double spur = HighestSpur(spectrum, fundamental);
     if (spur > 0) figures.sfdrDb = PowerRatioDb(fundamental.vrms * fundamental.vrms, spur * spur);
 
     double noiseSum = 0;
