@@ -1,4 +1,5 @@
 #include "analysis/RealFft.h"
+#include "analysis/Spectrum.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +43,8 @@ TEST(RealFft, MatchesTheDefinitionForAnyLength) {
 }
 
 TEST(RealFft, ManyThreadsManyLengths) {
-    // More lengths than the plans kept: plans are made, shared and let go while others run.
+    // More lengths than the plans and windows kept: they are made, shared and let go while
+    // others run.
     std::vector<int> lengths;
     for (int length = 16; length < 16 + 24; ++length) lengths.push_back(length * 7);
     std::vector<std::vector<std::complex<double>>> expected;
@@ -55,9 +57,15 @@ TEST(RealFft, ManyThreadsManyLengths) {
             for (int round = 0; round < 5; ++round)
                 for (std::size_t i = 0; i < lengths.size(); ++i) {
                     const std::size_t pick = (i * 5 + std::size_t(t) * 3 + std::size_t(round)) % lengths.size();
-                    const auto bins = RealFft(Ramp(lengths[pick]));
+                    const auto record = Ramp(lengths[pick]);
+                    const auto bins = RealFft(record);
                     for (std::size_t k = 0; k < bins.size(); ++k)
                         if (std::abs(bins[k] - expected[pick][k]) > 1e-9) ++mismatches[std::size_t(t)];
+                    // The windows, made and shared the same way.
+                    const WindowChoice window{WindowKind(pick % 7), 5};
+                    const auto spectrum = ComputeSpectrum(record, 1000, window);
+                    const auto again = ComputeSpectrum(record, 1000, window);
+                    if (!spectrum || !again || spectrum->power != again->power) ++mismatches[std::size_t(t)];
                 }
         });
     }
