@@ -116,14 +116,16 @@ bool FolderWritable(const std::string& folder) {
 
 std::string ChooseSettingsFile(const std::string& programFolder, const char* xdgConfigHome,
                                const char* home) {
-    if (FolderWritable(programFolder)) return SettingsPath(programFolder);
+    std::error_code error;
+    const bool portable =
+        std::filesystem::exists(std::filesystem::path(programFolder) / PortableMarkerName, error);
+    if (portable && FolderWritable(programFolder)) return SettingsPath(programFolder);
     std::filesystem::path config;
     if (xdgConfigHome != nullptr && xdgConfigHome[0] == '/')
         config = xdgConfigHome;
     else
         config = std::filesystem::path(home != nullptr && home[0] != '\0' ? home : "/") / ".config";
     const std::filesystem::path folder = config / "ordelLab";
-    std::error_code error;
     std::filesystem::create_directories(folder, error);  // a failure shows when saving
     return (folder / SettingsFileName).string();
 }

@@ -11,6 +11,9 @@ class Oscilloscope;
 struct Program;
 
 inline constexpr const char* SettingsFileName = "ordelLab.ini";
+// A file of this name beside the executable keeps the settings there: the build writes one
+// beside the program it builds, and a user may put one beside a portable copy.
+inline constexpr const char* PortableMarkerName = "ordelLab.portable";
 
 // `folder` + "/ordelLab.ini".
 std::string SettingsPath(const std::string& folder);
@@ -23,9 +26,10 @@ void ApplySettings(const IniFile& ini, Program& program, Oscilloscope& scope);
 void StoreSettings(IniFile& ini, Program& program, const Oscilloscope& scope);
 
 // Where the settings are kept: "ordelLab.ini" in `programFolder` (the executable's folder) when
-// that folder is writable, so that a build folder or a portable copy keeps its own; otherwise
-// (an installed program) $XDG_CONFIG_HOME/ordelLab/ordelLab.ini, with ~/.config standing in
-// for an unset or relative $XDG_CONFIG_HOME. The folder of that file is made when missing.
+// that folder holds the portable marker and is writable, so that a build folder or a portable
+// copy keeps its own; otherwise (an installed program, whoever runs it, root too)
+// $XDG_CONFIG_HOME/ordelLab/ordelLab.ini, with ~/.config standing in for an unset or relative
+// $XDG_CONFIG_HOME. The folder of that file is made when missing.
 std::string ChooseSettingsFile(const std::string& programFolder, const char* xdgConfigHome,
                                const char* home);
 // A folder counts as writable when the system lets this process write into it and its mode

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -28,15 +29,31 @@ std::string FolderOf(const std::string& path) {
     return path.substr(0, slash);
 }
 
+// The name of a temporary file beside `target`: the target's name with a suffix, the name cut
+// short where the whole would be too long for the folder.
+std::string TemporaryName(const std::string& target, unsigned number) {
+    const std::string suffix = ".tmp" + std::to_string(getpid()) + "-" + std::to_string(number);
+    const size_t slash = target.rfind('/');
+    const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const size_t nameRoom = NAME_MAX - suffix.size();
+    return target.substr(0, nameStart + std::min(target.size() - nameStart, nameRoom)) + suffix;
+}
+
 // A fresh file beside `target`, created exclusively so that no other file is ever opened.
 int CreateTemporary(const std::string& target, std::string& tempPath) {
     static std::atomic<unsigned> counter{0};
     for (int attempt = 0; attempt < 100; ++attempt) {
-        tempPath = target + ".tmp" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+        tempPath = TemporaryName(target, counter++);
         const int fd = open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
     return -1;
+}
+
+// The folder refuses new files (it is read-only, or not ours to write) rather than having no
+// room or no descriptor left for one.
+bool FolderRefusesNewFiles(int error) {
+    return error == EACCES || error == EPERM || error == EROFS;
 }
 
 bool WriteAll(int fd, std::string_view content) {
@@ -56,9 +73,8 @@ void SyncFolder(const std::string& folder) {
     close(fd);
 }
 
-// Where no temporary file can be made beside it (a folder that may not be written, a name too
-// long for another suffix), the file is rewritten where it stands, as a plain save would, and
-// still flushed to the disk.
+// Where the folder refuses a temporary file beside it, a file that may be written is rewritten
+// where it stands, as a plain save would, and still flushed to the disk.
 FileWriteResult WriteInPlace(const std::string& target, std::string_view content) {
     const int fd = open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) return FileWriteResult::CannotCreate;
@@ -81,7 +97,12 @@ FileWriteResult SafeFileWrite(const std::string& path, std::string_view content)
 
     std::string tempPath;
     const int fd = CreateTemporary(target, tempPath);
-    if (fd < 0) return WriteInPlace(target, content);
+    if (fd < 0) {
+        // Only a folder that refuses new files is worth the risk of writing in place: with no
+        // room on the disk the rewrite would empty the file and then fail.
+        if (exists && FolderRefusesNewFiles(errno)) return WriteInPlace(target, content);
+        return FileWriteResult::CannotCreate;
+    }
 
     bool ok = WriteAll(fd, content);
     if (ok && exists) ok = fchmod(fd, old.st_mode & 07777) == 0;

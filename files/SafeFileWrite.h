@@ -1,9 +1,11 @@
 #pragma once
 // Replaces a file's content without ever leaving it half written: the new content goes to a
 // temporary file in the same folder, is flushed to the disk and then renamed over the old file.
-// When anything fails, the old file stays whole and the temporary file is removed. Where no
-// temporary file can be made (a folder that may not be written), the file is rewritten in place
-// and flushed instead, so that a file that may be written can always be saved.
+// When anything fails, the old file stays whole and the temporary file is removed. Where the
+// folder refuses new files (read-only, or not ours to write) but the file itself may be written,
+// the file is rewritten in place and flushed instead, so that such a file can still be saved.
+// Any other reason for not having a temporary file (a full disk, no descriptor left) fails the
+// save and leaves the file as it was.
 
 #include <string>
 #include <string_view>

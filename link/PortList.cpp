@@ -1,10 +1,9 @@
 #include "link/PortList.h"
 
-#include <fcntl.h>
-#include <unistd.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <filesystem>
 #include <fstream>
@@ -28,34 +27,36 @@ std::optional<unsigned> PortNumber(const std::string& name, const std::string& p
     return number;
 }
 
-// A ttyS node is backed by a UART when its sysfs entry has a device and a port type other than
-// 0 (PORT_UNKNOWN, the placeholder of a legacy port with nothing behind it).
+// A ttyS entry with a device behind it stands for a UART when its port type is other than 0
+// (PORT_UNKNOWN, the placeholder of a legacy port with nothing behind it).
 bool UartBehind(const PortRoots& roots, const std::string& name) {
-    const fs::path entry = fs::path(roots.SysTtyDir) / name;
-    std::error_code error;
-    if (!fs::exists(entry / "device", error)) return false;
-    std::ifstream typeFile(entry / "type");
+    std::ifstream typeFile(fs::path(roots.SysTtyDir) / name / "type");
     int type = -1;
     if (!(typeFile >> type)) return true;  // a driver without a type attribute
     return type != 0;
 }
 
-// open() failures that still mean a port stands behind the name: held by another program
-// (EBUSY), not ours to open (EACCES, EPERM), or present but not answering (EIO, ETIMEDOUT).
-bool ErrorMeansPresent(int error) {
-    return error == EBUSY || error == EACCES || error == EPERM || error == EIO ||
-           error == ETIMEDOUT;
+// The slave sides of pseudo-terminals have these device majors (136 to 143).
+constexpr unsigned PseudoTerminalSlaveMajor = 136;
+constexpr unsigned PseudoTerminalSlaveMajors = 8;
+
+bool PseudoTerminalSlave(dev_t device) {
+    return major(device) >= PseudoTerminalSlaveMajor &&
+           major(device) < PseudoTerminalSlaveMajor + PseudoTerminalSlaveMajors;
 }
 
 }  // namespace
 
-std::optional<std::string> ProbePort(const std::string& name) {
+std::optional<std::string> ProbePort(const std::string& name, const PortRoots& roots) {
     if (name.empty()) return std::nullopt;
-    const int fd = open(name.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return ErrorMeansPresent(errno) ? std::optional(name) : std::nullopt;
-    const bool isPort = isatty(fd) != 0;
-    close(fd);
-    return isPort ? std::optional(name) : std::nullopt;
+    struct stat info {};
+    if (stat(name.c_str(), &info) != 0 || !S_ISCHR(info.st_mode)) return std::nullopt;
+    if (PseudoTerminalSlave(info.st_rdev)) return name;
+    std::error_code error;
+    const fs::path device = fs::canonical(name, error);
+    if (error || !fs::exists(fs::path(roots.SysTtyDir) / device.filename(), error))
+        return std::nullopt;
+    return name;
 }
 
 std::vector<std::string> CandidatePortNames(const PortRoots& roots) {
@@ -63,12 +64,14 @@ std::vector<std::string> CandidatePortNames(const PortRoots& roots) {
     for (const std::string prefix : DriverPortPrefixes) {
         std::vector<std::pair<unsigned, std::string>> numbered;
         std::error_code error;
-        for (const auto& entry : fs::directory_iterator(roots.DeviceDir, error)) {
+        for (const auto& entry : fs::directory_iterator(roots.SysTtyDir, error)) {
             const std::string leaf = entry.path().filename().string();
             const auto number = PortNumber(leaf, prefix);
-            if (!number) continue;
+            if (!number || !fs::exists(entry.path() / "device", error)) continue;
             if (prefix == "ttyS" && !UartBehind(roots, leaf)) continue;
-            numbered.emplace_back(*number, entry.path().string());
+            const fs::path node = fs::path(roots.DeviceDir) / leaf;
+            if (!fs::exists(fs::symlink_status(node, error))) continue;
+            numbered.emplace_back(*number, node.string());
         }
         std::sort(numbered.begin(), numbered.end());
         for (auto& [number, path] : numbered) names.push_back(std::move(path));
@@ -81,6 +84,6 @@ std::vector<std::string> CandidatePortNames(const PortRoots& roots) {
 std::vector<std::string> ListPorts(const PortRoots& roots) {
     std::vector<std::string> present;
     for (const std::string& name : CandidatePortNames(roots))
-        if (ProbePort(name)) present.push_back(name);
+        if (ProbePort(name, roots)) present.push_back(name);
     return present;
 }

@@ -1,7 +1,9 @@
 #pragma once
 // The serial ports present on this machine, by device path: ports that a driver backs
-// (/dev/ttyS*, ttyUSB*, ttyACM*, ttyAMA*, rfcomm*) and the virtual-port links /tmp/ttyV0 to
-// /tmp/ttyV9. A port that another program holds counts as present.
+// (/dev/ttyS*, ttyUSB*, ttyACM*, ttyAMA*, rfcomm*), as the kernel lists them in sysfs, and the
+// virtual-port links /tmp/ttyV0 to /tmp/ttyV9. A port that another program holds counts as
+// present. Nothing here opens a device: opening a serial port raises its modem lines, which
+// resets many boards, so a port is opened only to connect.
 
 #include <optional>
 #include <string>
@@ -14,13 +16,15 @@ struct PortRoots {
     std::string VirtualDir = "/tmp";
 };
 
-// The name itself when the port is present (it opens, or it exists but is busy, locked or not
-// answering), none otherwise. Opening is non-blocking, without taking the port for good.
-std::optional<std::string> ProbePort(const std::string& name);
+// The name itself when it leads, through any links, to a terminal device: the slave side of a
+// pseudo-terminal, or a device that has an entry in roots.SysTtyDir. None otherwise. The device
+// is only looked at, never opened.
+std::optional<std::string> ProbePort(const std::string& name, const PortRoots& roots = {});
 
 // Every candidate name, in list order: each kind in the order above, by number within a kind.
-// ttyS names appear only when a UART stands behind them (the kernel creates a ttyS node for
-// every possible legacy port).
+// A driver's port is a candidate when its sysfs entry has a device behind it and its device
+// node exists; ttyS names only when a UART stands behind them (the kernel makes an entry for
+// every possible legacy port). The ten virtual names are always candidates.
 std::vector<std::string> CandidatePortNames(const PortRoots& roots = {});
 
 // The candidates that ProbePort finds, in list order.

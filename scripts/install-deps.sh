@@ -8,7 +8,7 @@ packages=(
   libfftw3-dev pkg-config
   qt6-base-dev libgl-dev fonts-dejavu-core fonts-liberation
   xvfb xauth xdotool ccache
-  desktop-file-utils appstream dpkg-dev man-db
+  desktop-file-utils appstream dpkg-dev man-db lintian shared-mime-info libglib2.0-bin
 )
 
 missing=()

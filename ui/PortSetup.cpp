@@ -102,7 +102,7 @@ void TfmPortSetup::ScanPorts() {
 
 bool TfmPortSetup::ChoosePort(const QString& name) {
     int index = cbPortList->findText(name, Qt::MatchExactly);
-    if (index < 0 && ProbePort(name.toStdString())) {
+    if (index < 0 && ProbePort(name.toStdString(), roots_)) {
         AddPortItem(name.toStdString());
         index = cbPortList->count() - 1;
     }
@@ -124,7 +124,7 @@ void TfmPortSetup::FollowPlugging() {
     const std::vector<std::string> present = ListPorts(roots_);
     const QString selected = cbPortList->currentIndex() >= 0 ? cbPortList->currentText() : "";
     for (int i = cbPortList->count() - 1; i >= 0; --i)
-        if (!ProbePort(cbPortList->itemText(i).toStdString())) cbPortList->removeItem(i);
+        if (!ProbePort(cbPortList->itemText(i).toStdString(), roots_)) cbPortList->removeItem(i);
     for (const std::string& name : present)
         if (cbPortList->findText(QString::fromStdString(name), Qt::MatchExactly) < 0)
             AddPortItem(name);

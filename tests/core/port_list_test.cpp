@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <fstream>
 #include <memory>
 
+#include "link/PortDescription.h"
 #include "support/PseudoTerminal.h"
 #include "tools/simulator/DeviceSimulator.h"
 
@@ -33,6 +35,35 @@ private:
     int master_ = -1;
 };
 
+// Opens and closes of device files, as the kernel reports them to whoever watches those files.
+class DeviceOpenWatch {
+public:
+    DeviceOpenWatch() : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {}
+    ~DeviceOpenWatch() {
+        if (fd_ >= 0) close(fd_);
+    }
+    bool Watch(const std::string& path) {
+        return fd_ >= 0 && inotify_add_watch(fd_, fs::canonical(path).c_str(),
+                                             IN_OPEN | IN_CLOSE_WRITE | IN_CLOSE_NOWRITE) >= 0;
+    }
+    // The opens and closes reported since the last call.
+    int EventsSoFar() {
+        alignas(inotify_event) char buffer[4096];
+        int events = 0;
+        for (ssize_t got; (got = read(fd_, buffer, sizeof buffer)) > 0;) {
+            for (ssize_t at = 0; at < got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                ++events;
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+        return events;
+    }
+
+private:
+    int fd_;
+};
+
 // A folder laid out like /dev, /sys/class/tty and /tmp, filled with links to pseudo-terminals.
 class PortListTest : public ::testing::Test {
 protected:
@@ -54,9 +85,20 @@ protected:
         return link.string();
     }
 
+    // The sysfs entry of a tty with a device behind it, as a driver makes it.
+    void DescribeDevice(const std::string& name) {
+        fs::create_directories(fs::path(roots_.SysTtyDir) / name / "device");
+    }
+
+    // A driver's port: its sysfs entry and its device node, backed by a live pseudo-terminal.
+    std::string PlugDriverPort(const std::string& name) {
+        DescribeDevice(name);
+        return LinkToTerminal(roots_.DeviceDir, name);
+    }
+
     // What the kernel shows for a ttyS node: a device entry and the UART type (0 = none).
     void DescribeUart(const std::string& name, int type) {
-        fs::create_directories(fs::path(roots_.SysTtyDir) / name / "device");
+        DescribeDevice(name);
         std::ofstream(fs::path(roots_.SysTtyDir) / name / "type") << type << "\n";
     }
 
@@ -80,13 +122,18 @@ TEST_F(PortListTest, ProbeFindsOnlyTerminalsThatExist) {
         {"", false},
         {(fs::path(roots_.DeviceDir) / "ttyUSB9").string(), false},  // dangling link
         {(fs::path(roots_.DeviceDir) / "ttyUSB5").string(), false},  // no such node
-        {plainFile.string(), false},                                 // opens, but no terminal
+        {plainFile.string(), false},                                 // no device at all
+        {"/dev/null", false},  // a device, but no terminal
     };
     for (const auto& c : cases) {
-        const auto found = ProbePort(c.name);
+        const auto found = ProbePort(c.name, roots_);
         EXPECT_EQ(found.has_value(), c.present) << c.name;
         EXPECT_EQ(found.value_or(""), c.present ? c.name : "");
     }
+
+    // A device the kernel lists among its ttys is one, whatever its major number.
+    DescribeDevice("null");
+    EXPECT_EQ(ProbePort("/dev/null", roots_), "/dev/null");
 }
 
 TEST_F(PortListTest, BusyAndUnansweringPortsCountAsPresent) {
@@ -100,23 +147,27 @@ TEST_F(PortListTest, BusyAndUnansweringPortsCountAsPresent) {
     const fs::path lockedLink = fs::path(roots_.VirtualDir) / "ttyV3";
     fs::create_symlink(locked.SlavePath(), lockedLink);
 
-    EXPECT_EQ(ProbePort(held), held);
-    EXPECT_EQ(ProbePort(lockedLink.string()), lockedLink.string());
+    EXPECT_EQ(ProbePort(held, roots_), held);
+    EXPECT_EQ(ProbePort(lockedLink.string(), roots_), lockedLink.string());
     close(holder);
 }
 
 TEST_F(PortListTest, ListsPresentPortsByKindThenNumber) {
-    const std::string usb10 = LinkToTerminal(roots_.DeviceDir, "ttyUSB10");
-    const std::string usb2 = LinkToTerminal(roots_.DeviceDir, "ttyUSB2");
-    const std::string acm0 = LinkToTerminal(roots_.DeviceDir, "ttyACM0");
+    const std::string usb10 = PlugDriverPort("ttyUSB10");
+    const std::string usb2 = PlugDriverPort("ttyUSB2");
+    const std::string acm0 = PlugDriverPort("ttyACM0");
+    LinkToTerminal(roots_.DeviceDir, "ttyUSB3");  // a node the kernel does not list
+    DescribeDevice("ttyUSB4");                    // listed, but its node is not made yet
+    fs::create_directories(fs::path(roots_.SysTtyDir) / "ttyACM1");  // no device behind it
+    LinkToTerminal(roots_.DeviceDir, "ttyACM1");
     const std::string uart = LinkToTerminal(roots_.DeviceDir, "ttyS1");
     DescribeUart("ttyS1", 4);
     LinkToTerminal(roots_.DeviceDir, "ttyS0");  // a legacy placeholder: no UART behind it
     DescribeUart("ttyS0", 0);
     LinkToTerminal(roots_.DeviceDir, "ttyS2");  // no sysfs entry at all
-    LinkToTerminal(roots_.DeviceDir, "ttyUSB");
-    LinkToTerminal(roots_.DeviceDir, "ttyUSB1x");
-    LinkToTerminal(roots_.DeviceDir, "tty5");
+    PlugDriverPort("ttyUSB");
+    PlugDriverPort("ttyUSB1x");
+    PlugDriverPort("tty5");
     const std::string virtual7 = LinkToTerminal(roots_.VirtualDir, "ttyV7");
     const std::string virtual2 = LinkToTerminal(roots_.VirtualDir, "ttyV2");
     LinkToTerminal(roots_.VirtualDir, "ttyV10");  // only ttyV0 to ttyV9 are looked at
@@ -134,6 +185,34 @@ TEST_F(PortListTest, FindsTheSimulatorsPortWhileItRuns) {
     EXPECT_EQ(ListPorts(roots_), std::vector<std::string>{options.LinkPath});
     device.Stop();
     EXPECT_TRUE(ListPorts(roots_).empty());
+}
+
+// Listing looks at names and sysfs only: neither a driver's port nor the simulator's sees its
+// device opened, which would raise the modem lines and reset a board.
+TEST_F(PortListTest, ListingOpensNoDevice) {
+    const std::string usb = PlugDriverPort("ttyUSB0");
+    ordelsim::SimulatorOptions options;
+    options.LinkPath = (fs::path(roots_.VirtualDir) / "ttyV1").string();
+    ordelsim::DeviceSimulator device(options);
+    ASSERT_TRUE(device.Start()) << device.LastError();
+
+    DeviceOpenWatch watch;
+    ASSERT_TRUE(watch.Watch(usb));
+    ASSERT_TRUE(watch.Watch(options.LinkPath));
+    // The watch sees an open and a close of a port, as a probe that opens would make them. (Not
+    // the simulator's: a close of its port has it open the port itself to drop what is unread.)
+    const int opened = open(usb.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(opened, 0);
+    close(opened);
+    ASSERT_EQ(watch.EventsSoFar(), 2);
+
+    EXPECT_EQ(ListPorts(roots_), (std::vector<std::string>{usb, options.LinkPath}));
+    EXPECT_EQ(ProbePort(usb, roots_), usb);
+    EXPECT_EQ(ProbePort(options.LinkPath, roots_), options.LinkPath);
+    PortDescriptionText(usb, roots_);
+    EXPECT_EQ(watch.EventsSoFar(), 0);
+    EXPECT_EQ(device.Stats().PeerCloses, 0u);  // nor did the simulator see its port closed
+    device.Stop();
 }
 
 TEST_F(PortListTest, MissingFoldersLeaveOnlyTheVirtualCandidates) {

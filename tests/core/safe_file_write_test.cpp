@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 #include <linux/capability.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <filesystem>
 #include <functional>
@@ -110,18 +114,81 @@ TEST(SafeFileWrite, WithoutRoomForATemporaryAWritableFileIsRewrittenInPlace) {
     EXPECT_EQ(save(readOnly + "/other.csv", "x"), static_cast<int>(FileWriteResult::CannotCreate));
 
     ASSERT_EQ(chmod(readOnly.c_str(), 0755), 0);
-    std::vector<std::string> entries;
-    for (const auto& entry : std::filesystem::directory_iterator(readOnly))
-        entries.push_back(entry.path().filename().string());
-    EXPECT_EQ(entries, std::vector<std::string>{"wave.csv"});
+    EXPECT_EQ(FolderEntries(readOnly), std::vector<std::string>{"wave.csv"});
 
-    // A name so long that the temporary's cannot be made beside it takes the same way.
-    const std::string longPath = folder.File(std::string(NAME_MAX - 4, 'w') + ".csv");
+}
+
+// A name so long that the usual temporary name would not fit still gets a temporary file, with
+// a shortened name, and is replaced whole.
+TEST(SafeFileWrite, ALongNameIsReplacedThroughAShortenedTemporary) {
+    TempFolder folder;
+    const std::string name = std::string(NAME_MAX - 4, 'w') + ".csv";
+    const std::string longPath = folder.File(name);
     WriteWholeFile(longPath, "old");
     const ino_t longBefore = InodeOf(longPath);
     EXPECT_EQ(SafeFileWrite(longPath, "longer content"), FileWriteResult::Written);
     EXPECT_EQ(ReadWholeFile(longPath), "longer content");
-    EXPECT_EQ(InodeOf(longPath), longBefore);
+    EXPECT_NE(InodeOf(longPath), longBefore);
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{name});
+}
+
+constexpr int NoFileSystemOfItsOwn = 77;
+
+// Runs `body` in a child process that has a small file system of its own (64 KiB, 16 files)
+// mounted on `folder`, seen by the child alone; the result is body's, NoFileSystemOfItsOwn when
+// no file system could be mounted, or -1.
+int OnASmallFileSystem(const std::string& folder, const std::function<int()>& body) {
+    const pid_t child = fork();
+    if (child == 0) {
+        if (unshare(CLONE_NEWNS) != 0 && unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+            _exit(NoFileSystemOfItsOwn);
+        if (mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount("ordel-small", folder.c_str(), "tmpfs", 0, "size=64k,nr_inodes=16") != 0)
+            _exit(NoFileSystemOfItsOwn);
+        _exit(body());
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+// Writes into `folder` until neither a byte nor a new file fits; false when it never fills.
+bool FillUp(const std::string& folder) {
+    const int filler = open((folder + "/filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (filler < 0) return false;
+    const std::string block(4096, 'f');
+    while (write(filler, block.data(), block.size()) > 0) {
+    }
+    const bool noRoom = errno == ENOSPC;
+    close(filler);
+    for (int n = 0;; ++n) {
+        const std::string name = folder + "/empty" + std::to_string(n);
+        const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        if (fd < 0) return noRoom && errno == ENOSPC;
+        close(fd);
+    }
+}
+
+// On a full disk no temporary file can be made: the save fails and the file stays as it was
+// (rewriting it in place would empty it and then run out of room).
+TEST(SafeFileWrite, OnAFullDiskTheSaveFailsAndTheFileStaysAsItWas) {
+    TempFolder folder;
+    const std::string mountPoint = folder.File("small");
+    ASSERT_EQ(mkdir(mountPoint.c_str(), 0755), 0);
+    enum Outcome { Kept, Written, Changed, NotFull, TemporaryLeft };
+    const int outcome = OnASmallFileSystem(mountPoint, [&] {
+        const std::string path = mountPoint + "/wave.csv";
+        const std::string old(3000, 'o');
+        WriteWholeFile(path, old);
+        if (!FillUp(mountPoint)) return NotFull;
+        const std::vector<std::string> before = FolderEntries(mountPoint);
+        if (SafeFileWrite(path, std::string(20000, 'n')) == FileWriteResult::Written)
+            return Written;
+        if (ReadWholeFile(path) != old) return Changed;
+        return FolderEntries(mountPoint) == before ? Kept : TemporaryLeft;
+    });
+    if (outcome == NoFileSystemOfItsOwn) GTEST_SKIP() << "no tmpfs can be mounted here";
+    EXPECT_EQ(outcome, Kept);
 }
 
 // Where the temporary can be made, the content arrives by replacing the file, never in place.

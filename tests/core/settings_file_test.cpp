@@ -217,15 +217,23 @@ TEST_F(SettingsFileTest, AFailedSaveLeavesThePreviousFileAndTellsTheUser) {
 
 namespace {
 
-// Where the settings go: beside the program when its folder is writable, else in the user's
-// configuration folder. The folder is made read-only by its mode, which counts even for root.
-TEST(SettingsLocation, WritableProgramFolderElseTheUsersConfigFolder) {
+// Where the settings go: beside the program when its folder is marked portable (as the build
+// marks its own) and writable, else in the user's configuration folder; an installed program
+// whose folder its user may write (root's /usr/bin) counts as installed. A folder made
+// read-only by its mode stays so even for root.
+TEST(SettingsLocation, MarkedProgramFolderElseTheUsersConfigFolder) {
     TempFolder top;
     const std::string writable = top.File("build");
     const std::string readOnly = top.File("bin");
-    for (const std::string& dir : {writable, readOnly}) std::filesystem::create_directory(dir);
-    std::filesystem::permissions(
-        readOnly, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    const std::string installed = top.File("usr-bin");
+    const std::string readOnlyPortable = top.File("stick");
+    for (const std::string& dir : {writable, readOnly, installed, readOnlyPortable})
+        std::filesystem::create_directory(dir);
+    for (const std::string& dir : {writable, readOnlyPortable})
+        WriteWholeFile(dir + "/" + PortableMarkerName, "");
+    for (const std::string& dir : {readOnly, readOnlyPortable})
+        std::filesystem::permissions(
+            dir, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     const std::string home = top.File("home");
     const std::string xdg = top.File("xdg");
 
@@ -237,7 +245,9 @@ TEST(SettingsLocation, WritableProgramFolderElseTheUsersConfigFolder) {
     };
     const Case cases[] = {
         {"portable", writable, xdg.c_str(), writable + "/ordelLab.ini"},
-        {"installed", readOnly, xdg.c_str(), xdg + "/ordelLab/ordelLab.ini"},
+        {"installed, read-only", readOnly, xdg.c_str(), xdg + "/ordelLab/ordelLab.ini"},
+        {"installed, writable", installed, xdg.c_str(), xdg + "/ordelLab/ordelLab.ini"},
+        {"portable, read-only", readOnlyPortable, xdg.c_str(), xdg + "/ordelLab/ordelLab.ini"},
         {"no XDG_CONFIG_HOME", readOnly, nullptr, home + "/.config/ordelLab/ordelLab.ini"},
         {"empty XDG_CONFIG_HOME", readOnly, "", home + "/.config/ordelLab/ordelLab.ini"},
         {"relative XDG_CONFIG_HOME", readOnly, "conf", home + "/.config/ordelLab/ordelLab.ini"},
@@ -260,11 +270,13 @@ TEST(SettingsLocation, WritableProgramFolderElseTheUsersConfigFolder) {
     program.SetPortName("/dev/ttyACM3");
     const std::string file = ChooseSettingsFile(readOnly, xdg.c_str(), home.c_str());
     ASSERT_TRUE(SaveSettingsFile(program, *scope, file));
-    EXPECT_TRUE(top.Entries() == (std::vector<std::string>{"bin", "build", "home", "xdg"}));
+    EXPECT_TRUE(top.Entries() == (std::vector<std::string>{"bin", "build", "home", "stick",
+                                                           "usr-bin", "xdg"}));
     Program next;
     LoadSettingsFile(next, *StartUpScope(), file);
     EXPECT_EQ(next.SelectedPortName(), "/dev/ttyACM3");
-    std::filesystem::permissions(readOnly, std::filesystem::perms::owner_all);
+    for (const std::string& dir : {readOnly, readOnlyPortable})
+        std::filesystem::permissions(dir, std::filesystem::perms::owner_all);
 }
 
 }  // namespace

@@ -833,7 +833,8 @@ TEST_F(SimulatorTest, FloodIgnoresTheRecordRate) {
 TEST_F(SimulatorTest, LinkPointsAtTheSlaveWhileRunning) {
     SimulatorOptions options = Quiet(DeviceKind::Model3);
     options.LinkPath = UniquePath("ttyV");
-    symlink("/nonexistent/old-device", options.LinkPath.c_str());  // left by a crashed run
+    // A link left by a crashed run.
+    ASSERT_EQ(symlink("/nonexistent/old-device", options.LinkPath.c_str()), 0);
     Launch(options);
     EXPECT_EQ(LinkTarget(options.LinkPath), device_->SlavePath());
     EXPECT_TRUE(Connect());

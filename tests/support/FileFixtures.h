@@ -22,6 +22,9 @@ private:
     std::string path_;
 };
 
+// Names of the entries in `folder`, sorted.
+std::vector<std::string> FolderEntries(const std::string& folder);
+
 std::string ReadWholeFile(const std::string& path);
 void WriteWholeFile(const std::string& path, const std::string& content);
 

@@ -34,8 +34,11 @@ struct PortFolders {
             fs::create_directory(fs::path(top.Path()) / dir);
     }
     PortRoots Roots() const { return {top.File("dev"), top.File("sys"), top.File("tmp")}; }
-    // `folder`/`name` made a link to a new pseudo-terminal; its path.
+    // `folder`/`name` made a link to a new pseudo-terminal; its path. A port in "dev" gets its
+    // sysfs entry first, as the kernel makes it before the device node appears.
     QString Plug(const char* folder, const std::string& name) {
+        if (std::string(folder) == "dev")
+            fs::create_directories(fs::path(top.File("sys")) / name / "device");
         terminals.push_back(std::make_unique<PseudoTerminal>());
         const std::string link = top.File(folder) + "/" + name;
         fs::create_symlink(terminals.back()->SlavePath(), link);
@@ -54,6 +57,7 @@ struct PortFolders {
                                                              {"serial", serial}};
         for (const auto& [attr, value] : attrs) std::ofstream(device / attr) << value << "\n";
         fs::create_directories(fs::path(top.File("sys")) / name);
+        fs::remove_all(fs::path(top.File("sys")) / name / "device");
         fs::create_directory_symlink(tty, fs::path(top.File("sys")) / name / "device");
     }
 
