@@ -109,10 +109,15 @@ private slots:
         QVERIFY(started.program.LiveScope->Ch[0].Vsen == 9 &&
                 started.program.LiveScope->Ch[1].Vsen == 6 &&
                 started.program.LiveScope->RecLen != unreportedLength);
+        // Run first: the panel then sets the live scope, which it shows from now on.
+        QTest::mouseClick(window.btnRunStop, Qt::LeftButton);
+        QCOMPARE(started.program.ShownScope.load(), started.program.LiveScope);
         window.rbTB02ms->click();
         window.rbCh1_1V->click();
         window.rbCh2_01V->click();
-        QTest::mouseClick(window.btnRunStop, Qt::LeftButton);
+        QVERIFY(started.program.LiveScope->Timebase == 23 &&
+                started.program.LiveScope->Ch[0].Vsen == 7 &&
+                started.program.LiveScope->Ch[1].Vsen == 10);
 
         QVERIFY(window.Measurement->isEnabled());
         QTest::mouseClick(window.Measurement, Qt::LeftButton);
