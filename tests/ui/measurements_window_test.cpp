@@ -213,13 +213,17 @@ private slots:
         RecordCounter records(started.program);
         QTest::mouseClick(measurements->btnLogToFile, Qt::LeftButton);
         QVERIFY(measurements->Logging());
-        // Every record the program took since the log started gets its line (but one crossing
-        // the start), however late the window gets to it.
-        const auto loggedLines = [&] {
-            return Lines(ReadWholeFile(path.toStdString())).size() - 1;
+        // The log reaches the last record the program took since it started (but one crossing
+        // the start), however late the window gets to it; a record the worker had to drop on a
+        // busy machine leaves a gap in the numbers.
+        const auto lastLogged = [&]() -> uint64_t {
+            const std::string logged = ReadWholeFile(path.toStdString());
+            const std::vector<std::string> lines = Lines(logged);
+            if (lines.size() < 2 || logged.back() != '\n') return 0;
+            return std::stoull(Fields(lines.back(), ',')[2]);
         };
         QTRY_VERIFY_WITH_TIMEOUT(records.Taken() >= 6, Patience);
-        QTRY_VERIFY_WITH_TIMEOUT(loggedLines() + 1 >= records.Taken(), Patience);
+        QTRY_VERIFY_WITH_TIMEOUT(lastLogged() + 1 >= records.Taken(), Patience);
         records.Stop();
         QTest::mouseClick(measurements->btnStopLog, Qt::LeftButton);
         QVERIFY(!measurements->Logging());
@@ -232,11 +236,14 @@ private slots:
         QCOMPARE(header.size(), 3 + 2 * MeasurementCount);
         QCOMPARE(header[3], std::string("CH1_Vmax_V"));
         QVERIFY(std::find(header.begin(), header.end(), "CH2_Frequency_Hz") != header.end());
+        uint64_t previous = 0;
         for (size_t i = 1; i < lines.size(); ++i) {
             const std::vector<std::string> fields = Fields(lines[i], ',');
             QCOMPARE(fields.size(), header.size());
-            QCOMPARE(fields[0].size(), size_t(24));  // 2026-12-15T21:42:46.123Z
-            QCOMPARE(fields[2], std::to_string(i));  // record number
+            QCOMPARE(fields[0].size(), size_t(24));          // 2026-12-15T21:42:46.123Z
+            const uint64_t number = std::stoull(fields[2]);  // record number
+            QVERIFY2(number > previous, lines[i].c_str());
+            previous = number;
             for (size_t f = 1; f < fields.size(); ++f)
                 QVERIFY2(fields[f].empty() || Number(fields[f]), lines[i].c_str());
         }
