@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, starts the device simulator on /tmp/ttyV0 and launches
-# ordelLab.
+# Installs what is missing, builds the program and the device simulator, starts the simulator on
+# /tmp/ttyV0 and launches ordelLab. The build is the release build of ./test.sh, in the same
+# folder with the same flags: the tests build on what this builds.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps.sh
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build/release
+cmake --preset release >/dev/null
+cmake --build --preset release --target ordelLab ordelsim-device
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
   cat >&2 <<'TEXT'

@@ -54,6 +54,17 @@ std::string WithoutLineBreaks(std::string_view text) {
 
 }  // namespace
 
+// A section line is never a key line, even with an '=' in it.
+IniFile::Line::Line(std::string text) : Text(std::move(text)) {
+    std::string_view name, value;
+    if (ParseSectionLine(Text, name)) {
+        Holds = Kind::Section;
+    } else if (ParseKeyLine(Text, name, value)) {
+        Holds = Kind::Key;
+    }
+    Name = name;
+}
+
 IniFile::IniFile(std::string_view text) {
     size_t start = 0;
     while (start < text.size()) {
@@ -64,7 +75,7 @@ IniFile::IniFile(std::string_view text) {
             line.remove_suffix(1);
             if (lines_.empty()) crlf_ = true;
         }
-        lines_.emplace_back(line);
+        lines_.emplace_back(std::string(line));
         start = end + 1;
     }
 }
@@ -79,10 +90,10 @@ IniFile IniFile::Load(const std::string& path) {
 
 bool IniFile::FindSection(std::string_view section, SectionRange& range) const {
     for (size_t i = 0; i < lines_.size(); ++i) {
-        std::string_view name;
-        if (!ParseSectionLine(lines_[i], name) || !SameName(name, section)) continue;
+        const Line& line = lines_[i];
+        if (line.Holds != Line::Kind::Section || !SameName(line.Name, section)) continue;
         size_t end = i + 1;
-        while (end < lines_.size() && !ParseSectionLine(lines_[end], name)) ++end;
+        while (end < lines_.size() && lines_[end].Holds != Line::Kind::Section) ++end;
         range = {i, end};
         return true;
     }
@@ -91,8 +102,8 @@ bool IniFile::FindSection(std::string_view section, SectionRange& range) const {
 
 size_t IniFile::FindKey(const SectionRange& range, std::string_view key) const {
     for (size_t i = range.header + 1; i < range.end; ++i) {
-        std::string_view name, value;
-        if (ParseKeyLine(lines_[i], name, value) && SameName(name, key)) return i;
+        const Line& line = lines_[i];
+        if (line.Holds == Line::Kind::Key && SameName(line.Name, key)) return i;
     }
     return lines_.size();
 }
@@ -104,7 +115,7 @@ std::string IniFile::ReadString(std::string_view section, std::string_view key,
     const size_t line = FindKey(range, key);
     if (line == lines_.size()) return std::string(fallback);
     std::string_view name, value;
-    ParseKeyLine(lines_[line], name, value);
+    ParseKeyLine(lines_[line].Text, name, value);
     return std::string(value);
 }
 
@@ -115,7 +126,7 @@ int32_t IniFile::ReadInteger(std::string_view section, std::string_view key,
     const size_t line = FindKey(range, key);
     if (line == lines_.size()) return fallback;
     std::string_view name, value;
-    ParseKeyLine(lines_[line], name, value);
+    ParseKeyLine(lines_[line].Text, name, value);
     return StrToIntDef(value, fallback);
 }
 
@@ -125,9 +136,9 @@ void IniFile::WriteString(std::string_view section, std::string_view key, std::s
 
     SectionRange range{};
     if (!FindSection(section, range)) {
-        if (!lines_.empty() && !Trim(lines_.back()).empty()) lines_.emplace_back();
-        lines_.push_back("[" + WithoutLineBreaks(section) + "]");
-        lines_.push_back(cleanKey + "=" + cleanValue);
+        if (!lines_.empty() && !Trim(lines_.back().Text).empty()) lines_.emplace_back("");
+        lines_.emplace_back("[" + WithoutLineBreaks(section) + "]");
+        lines_.emplace_back(cleanKey + "=" + cleanValue);
         return;
     }
 
@@ -135,20 +146,18 @@ void IniFile::WriteString(std::string_view section, std::string_view key, std::s
     if (line != lines_.size()) {
         // The key keeps the spelling the file gives it.
         std::string_view name, oldValue;
-        ParseKeyLine(lines_[line], name, oldValue);
-        lines_[line] = std::string(name) + "=" + cleanValue;
+        ParseKeyLine(lines_[line].Text, name, oldValue);
+        lines_[line] = Line(std::string(name) + "=" + cleanValue);
         return;
     }
 
     // After the section's last key, so blank lines and comments before the next section stay
     // where they are.
     size_t insertAt = range.header + 1;
-    for (size_t i = range.header + 1; i < range.end; ++i) {
-        std::string_view name, oldValue;
-        if (ParseKeyLine(lines_[i], name, oldValue)) insertAt = i + 1;
-    }
+    for (size_t i = range.header + 1; i < range.end; ++i)
+        if (lines_[i].Holds == Line::Kind::Key) insertAt = i + 1;
     lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(insertAt),
-                  cleanKey + "=" + cleanValue);
+                  Line(cleanKey + "=" + cleanValue));
 }
 
 void IniFile::WriteInteger(std::string_view section, std::string_view key, int64_t value) {
@@ -158,8 +167,8 @@ void IniFile::WriteInteger(std::string_view section, std::string_view key, int64
 std::string IniFile::Text() const {
     const char* lineEnd = crlf_ ? "\r\n" : "\n";
     std::string text;
-    for (const std::string& line : lines_) {
-        text += line;
+    for (const Line& line : lines_) {
+        text += line.Text;
         text += lineEnd;
     }
     return text;

@@ -43,6 +43,14 @@ private:
     // Index of the key's line inside the section, or lines_.size().
     size_t FindKey(const SectionRange& range, std::string_view key) const;
 
-    std::vector<std::string> lines_;
+    // A line with what it holds, read once when it is made, not at every look-up.
+    struct Line {
+        explicit Line(std::string text);
+        std::string Text;
+        enum class Kind { Other, Section, Key } Holds = Kind::Other;
+        std::string Name;  // of the section or the key
+    };
+
+    std::vector<Line> lines_;
     bool crlf_ = false;
 };

@@ -18,7 +18,7 @@ std::optional<double> RunningStatistics::StdDev() const {
 }
 
 void MeasureStatistics::Add(const MeasureSettings& settings, const ScopeMeasurements& measured) {
-    if (settings_ != settings) Reset();
+    if (settings_ != settings) channels_ = {};
     settings_ = settings;
     for (std::size_t ch = 0; ch < 2; ++ch) {
         if (!measured.Channels[ch]) continue;
@@ -27,9 +27,17 @@ void MeasureStatistics::Add(const MeasureSettings& settings, const ScopeMeasurem
     }
 }
 
-void MeasureStatistics::Reset() {
+void MeasureStatistics::Take(const MeasuredPicture& picture) {
+    if (picture.TakenAt < from_) return;
+    const bool takesRecords = picture.Settings.RunState == Running;
+    if (picture.NewRecord || (!takesRecords && !Holds(picture.Settings)))
+        Add(picture.Settings, picture.Values);
+}
+
+void MeasureStatistics::Reset(MeasuredPicture::Clock::time_point from) {
     settings_.reset();
     channels_ = {};
+    from_ = from;
 }
 
 const RunningStatistics& MeasureStatistics::Of(int ch, Measurement kind) const {

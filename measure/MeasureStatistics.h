@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "measure/MeasureInput.h"
+#include "measure/MeasuredPicture.h"
 #include "measure/MeasurementKinds.h"
 
 struct RunningStatistics {
@@ -23,7 +24,13 @@ class MeasureStatistics {
 public:
     // Adds the values of a record; values of another MeasureSettings than the last start over.
     void Add(const MeasureSettings& settings, const ScopeMeasurements& measured);
-    void Reset();
+    // Adds the record a picture shows, each record once: a record as it was taken, or the first
+    // picture after a start of a scope that takes no records (stopped, a recall). A running
+    // scope's redraws show a record counted already, or one taken before its settings changed.
+    // Pictures taken before the last Reset are left out: they were on their way at the time.
+    void Take(const MeasuredPicture& picture);
+    // Starts again with the pictures taken from `from` on.
+    void Reset(MeasuredPicture::Clock::time_point from = {});
     // Values of `settings` have been added since the last start.
     bool Holds(const MeasureSettings& settings) const { return settings_ == settings; }
     // Of channel 1 or 2.
@@ -31,5 +38,6 @@ public:
 
 private:
     std::optional<MeasureSettings> settings_;
+    MeasuredPicture::Clock::time_point from_;
     std::array<std::array<RunningStatistics, MeasurementCount>, 2> channels_{};
 };

@@ -40,7 +40,7 @@ uint64_t MeasureWorker::RecordsTaken() {
 }
 
 void MeasureWorker::Queue(const Oscilloscope& scope, bool newRecord) {
-    Pending picture{TakeMeasureInput(scope), newRecord};
+    Pending picture{TakeMeasureInput(scope), newRecord, 0, MeasuredPicture::Clock::now()};
     {
         std::lock_guard lock(mutex_);
         if (newRecord) ++recordsTaken_;
@@ -62,6 +62,6 @@ void MeasureWorker::Run() {
             pending_.pop_front();
         }
         deliver_({picture.Input.Settings, MeasureScope(picture.Input), picture.NewRecord,
-                  picture.Record});
+                  picture.Record, picture.TakenAt});
     }
 }

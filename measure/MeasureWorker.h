@@ -15,17 +15,7 @@
 #include "core/Program.h"
 #include "core/RenderObserver.h"
 #include "measure/MeasureInput.h"
-
-struct MeasuredPicture {
-    MeasureSettings Settings;
-    ScopeMeasurements Values;
-    // Measured from a record as the device sent it, not from a picture (which may show the same
-    // record again, or only the last of several records that arrived while it was drawn).
-    bool NewRecord = false;
-    // The records taken since the worker began, up to this one: a new record's own number, so
-    // that a record dropped while the worker was behind leaves a gap.
-    uint64_t Record = 0;
-};
+#include "measure/MeasuredPicture.h"
 
 class MeasureWorker : public RenderObserver {
 public:
@@ -48,6 +38,7 @@ private:
         MeasureInput Input;
         bool NewRecord = false;
         uint64_t Record = 0;
+        MeasuredPicture::Clock::time_point TakenAt;
     };
     void Queue(const Oscilloscope& scope, bool newRecord);
     void Run();

@@ -9,6 +9,9 @@ packages=(
   qt6-base-dev libgl-dev fonts-dejavu-core fonts-liberation
   xvfb xauth xdotool ccache
   desktop-file-utils appstream dpkg-dev man-db lintian shared-mime-info libglib2.0-bin
+  # What every desktop has, a session bus that starts itself on an X display and the
+  # accessibility bus: here the window tests show that they do not depend on them.
+  dbus-x11 at-spi2-core
 )
 
 missing=()

@@ -244,10 +244,7 @@ void TMeasurementsWindow::closeEvent(QCloseEvent* event) {
 
 void TMeasurementsWindow::TakePicture(const MeasuredPicture& picture) {
     if (!worker_) return;  // measured before the window closed
-    // Statistics are over records: a picture adds only the record shown after they start again
-    // (a recall, a stopped scope), not the redraws of a record already counted.
-    if (picture.NewRecord || !statistics_.Holds(picture.Settings))
-        statistics_.Add(picture.Settings, picture.Values);
+    statistics_.Take(picture);
     if (log_.Active() && picture.NewRecord && picture.Record > recordsBeforeLog_ &&
         !log_.Write(picture.Values, picture.Record - recordsBeforeLog_, MeasureLog::Clock::now())) {
         lbLogState->setText("Log stopped: unable to write to " + logPath_);
@@ -299,7 +296,7 @@ void TMeasurementsWindow::cbStatisticsClick() {
 }
 
 void TMeasurementsWindow::btnResetClick() {
-    statistics_.Reset();
+    statistics_.Reset(MeasuredPicture::Clock::now());
     ShowValues();
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <locale>
 #include <string>
@@ -93,6 +94,48 @@ TEST(MeasureStatistics, MinMaxMeanDeviationAndCountRestartWithTheSettings) {
     statistics.Reset();
     EXPECT_EQ(frequency.Count, 0u);
     EXPECT_FALSE(frequency.StdDev());
+}
+
+// Each record counts once; a redraw counts only where no records come, and nothing that was
+// taken before a Reset counts after it.
+TEST(MeasureStatistics, PicturesAddEachRecordOnceAndNothingFromBeforeAReset) {
+    const MeasuredPicture::Clock::time_point start{std::chrono::seconds(100)};
+    const auto picture = [&](int16_t runState, int16_t vsen, bool newRecord, int second) {
+        MeasuredPicture shown;
+        shown.Settings.RunState = runState;
+        shown.Settings.Vsen[0] = vsen;
+        shown.Values = OneChannel(1000 + second, 1);
+        shown.NewRecord = newRecord;
+        shown.TakenAt = start + std::chrono::seconds(second);
+        return shown;
+    };
+    MeasureStatistics statistics;
+    const RunningStatistics& frequency = statistics.Of(1, Measurement::Frequency);
+
+    // Running: the redraw after a volts/div change shows the record taken before it.
+    statistics.Take(picture(Running, 6, true, 1));
+    statistics.Take(picture(Running, 6, false, 2));
+    EXPECT_EQ(frequency.Count, 1u);
+    statistics.Take(picture(Running, 7, false, 3));
+    EXPECT_EQ(frequency.Count, 1u);
+    EXPECT_EQ(frequency.Mean, 1001);
+    statistics.Take(picture(Running, 7, true, 4));
+    EXPECT_EQ(frequency.Count, 1u);
+    EXPECT_EQ(frequency.Mean, 1004);
+
+    // Records and redraws taken before a Reset and measured after it are left out.
+    statistics.Reset(start + std::chrono::seconds(6));
+    statistics.Take(picture(Running, 7, true, 5));
+    statistics.Take(picture(Stopped, 7, false, 5));
+    EXPECT_EQ(frequency.Count, 0u);
+    statistics.Take(picture(Running, 7, true, 6));
+    EXPECT_EQ(frequency.Count, 1u);
+
+    // Stopped: the record on screen counts once, with the first picture of new settings.
+    statistics.Take(picture(Stopped, 7, false, 7));
+    statistics.Take(picture(Stopped, 7, false, 8));
+    EXPECT_EQ(frequency.Count, 1u);
+    EXPECT_EQ(frequency.Mean, 1007);
 }
 
 }  // namespace

@@ -59,12 +59,15 @@ TEST_F(MeasureWorkerTest, EachPictureAndEachRecordIsMeasuredAndOnlyRecordsAreNew
         EXPECT_EQ((*first.Values.Channels[0])[Measurement::EdgeCount], 26);
 
         // Two records before the next picture: each is measured as it was taken.
+        const auto beforeTaking = MeasuredPicture::Clock::now();
         for (int edges : {26, 0}) {
             std::lock_guard lock(program.DisplayMutex);
             if (edges == 0) std::fill_n(scope.Ch[0].DispBuf, scope.RecLen, Sample(450));
             worker.RecordTaken(scope);
         }
         EXPECT_TRUE(Delivery(2).NewRecord);
+        EXPECT_GE(Delivery(2).TakenAt, beforeTaking);
+        EXPECT_LE(Delivery(2).TakenAt, Delivery(3).TakenAt);
         EXPECT_EQ((*Delivery(2).Values.Channels[0])[Measurement::EdgeCount], 26);
         EXPECT_TRUE(Delivery(3).NewRecord);
         EXPECT_EQ((*Delivery(3).Values.Channels[0])[Measurement::EdgeCount], 0);

@@ -9,6 +9,7 @@
 #include <QTableWidget>
 #include <QtTest>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -17,6 +18,7 @@
 
 #include "core/Program.h"
 #include "core/RenderObserver.h"
+#include "link/FrameIds.h"
 #include "measure/MeasureLog.h"
 #include "measure/MeasureWindowSettings.h"
 #include "model/Oscilloscope.h"
@@ -85,17 +87,37 @@ private slots:
         const uint32_t unreportedLength = started.program.LiveScope->RecLen;
         QTest::mouseClick(window.btnConnect, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(started.program.Connected.load(), Patience);
-        // A model-3 device reports its own settings after its identification (0.2 V/div and 2
+
+        // The program has handled every frame the device sent so far: the device reports its
+        // couplings (as they are) after them, and the program answers that report with its
+        // settings once it has handled what came before it.
+        const auto caughtUp = [&] {
+            const auto answers = [&] {
+                return device.Stats().FramesReceived[FrameIds::CouplingChange];
+            };
+            const uint64_t answered = answers();
+            device.ChangeCoupling(1, device.Stats().Settings.Cpl[0]);
+            QTRY_VERIFY_WITH_TIMEOUT(answers() > answered, Patience);
+        };
+        // A model-3 device reports its own settings after each identification (0.2 V/div and 2
         // V/div, as the program starts with); once the program has them, it has the device's
-        // record length. A panel click before that would be lost.
-        QTRY_VERIFY_WITH_TIMEOUT(started.program.LiveScope->Ch[0].Vsen == 9 &&
-                                     started.program.LiveScope->Ch[1].Vsen == 6 &&
-                                     started.program.LiveScope->RecLen != unreportedLength,
-                                 Patience);
+        // record length. A panel click before that would be lost. On a busy machine the
+        // program may have asked twice: once the device has the first answer, every request
+        // has reached it, and once the program has the second, every answer has reached it.
+        caughtUp();
+        caughtUp();
+        QVERIFY(started.program.LiveScope->Ch[0].Vsen == 9 &&
+                started.program.LiveScope->Ch[1].Vsen == 6 &&
+                started.program.LiveScope->RecLen != unreportedLength);
+        // Run first: the panel then sets the live scope, which it shows from now on.
+        QTest::mouseClick(window.btnRunStop, Qt::LeftButton);
+        QCOMPARE(started.program.ShownScope.load(), started.program.LiveScope);
         window.rbTB02ms->click();
         window.rbCh1_1V->click();
         window.rbCh2_01V->click();
-        QTest::mouseClick(window.btnRunStop, Qt::LeftButton);
+        QVERIFY(started.program.LiveScope->Timebase == 23 &&
+                started.program.LiveScope->Ch[0].Vsen == 7 &&
+                started.program.LiveScope->Ch[1].Vsen == 10);
 
         QVERIFY(window.Measurement->isEnabled());
         QTest::mouseClick(window.Measurement, Qt::LeftButton);
@@ -104,21 +126,23 @@ private slots:
         QVERIFY(measurements->isVisible());
         QCOMPARE(measurements->windowTitle(), QString("Measurements"));
 
-        // Records taken before the device had the panel's settings are still on their way when
-        // the panel changes: once it has them and three more records came, Reset.
+        const auto count = [&](int ch, Measurement kind) {
+            return measurements->Statistics().Of(ch, kind).Count;
+        };
+        // Records the device took before it had the panel's settings are still on their way
+        // when the panel changes. Once the device has them and the program has caught up with
+        // it, Reset leaves them all out, however late they reach the window: it keeps no more
+        // records than the program took since.
         const Oscilloscope& live = *started.program.LiveScope;
         const auto settle = [&] {
             QTRY_VERIFY_WITH_TIMEOUT(device.Stats().Settings.Timebase == live.Timebase &&
                                          device.Stats().Settings.Vsen[0] == live.Ch[0].Vsen &&
                                          device.Stats().Settings.Vsen[1] == live.Ch[1].Vsen,
                                      Patience);
-            const uint64_t sent = device.Stats().RecordsSent;
-            QTRY_VERIFY_WITH_TIMEOUT(device.Stats().RecordsSent >= sent + 3, Patience);
-            QTest::qWait(200);  // what was measured meanwhile arrives
+            caughtUp();
+            RecordCounter records(started.program);
             QTest::mouseClick(measurements->btnReset, Qt::LeftButton);
-        };
-        const auto count = [&](int ch, Measurement kind) {
-            return measurements->Statistics().Of(ch, kind).Count;
+            QVERIFY(count(1, Measurement::Frequency) <= records.Taken());
         };
         const auto mean = [&](int ch, Measurement kind) {
             return measurements->Statistics().Of(ch, kind).Mean;
@@ -151,20 +175,33 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(cell(1, Measurement::Frequency).endsWith(" KHz"), Patience);
         QVERIFY(cell(2, Measurement::AcRms).endsWith(" mV"));  // 0.35 V
 
+        // The statistics start again with the first record taken after a panel change: they
+        // count no more records than the program took since.
+        const auto startsAgain = [&](const std::function<void()>& change,
+                                     const std::function<bool(const MeasureSettings&)>& changed,
+                                     Measurement kind) {
+            RecordCounter records(started.program);
+            change();
+            QTRY_VERIFY_WITH_TIMEOUT(
+                changed(measurements->Last().Settings) &&
+                    measurements->Statistics().Holds(measurements->Last().Settings),
+                Patience);
+            QVERIFY(count(1, kind) <= records.Taken());
+        };
+
         // Another volts/div: the statistics start again, and the volts stay what they are.
-        window.rbCh1_2V->click();
-        QTRY_COMPARE_WITH_TIMEOUT(measurements->Last().Settings.Vsen[0], int16_t(6), Patience);
-        QVERIFY(count(1, Measurement::Amplitude) < 8);
+        startsAgain([&] { window.rbCh1_2V->click(); },
+                    [](const MeasureSettings& settings) { return settings.Vsen[0] == 6; },
+                    Measurement::Amplitude);
         settle();
         QTRY_VERIFY_WITH_TIMEOUT(count(1, Measurement::Amplitude) >= 8, Patience);
         QVERIFY2(fourVolts(), qPrintable(cell(1, Measurement::Amplitude)));
 
         // Another timebase: the statistics start again.
-        window.rbTB05ms->click();
-        QTRY_COMPARE_WITH_TIMEOUT(measurements->Last().Settings.Timebase, int16_t(22), Patience);
-        QVERIFY(count(1, Measurement::Frequency) < 8);
+        startsAgain([&] { window.rbTB05ms->click(); },
+                    [](const MeasureSettings& settings) { return settings.Timebase == 22; },
+                    Measurement::Frequency);
         settle();
-        QCOMPARE(count(1, Measurement::Frequency), uint64_t(0));  // Reset
         QTRY_VERIFY_WITH_TIMEOUT(count(1, Measurement::Frequency) >= 3, Patience);
         QVERIFY2(std::abs(mean(1, Measurement::Frequency) - 2000) < 100,
                  qPrintable(cell(1, Measurement::Frequency)));
@@ -176,11 +213,17 @@ private slots:
         RecordCounter records(started.program);
         QTest::mouseClick(measurements->btnLogToFile, Qt::LeftButton);
         QVERIFY(measurements->Logging());
-        // Every record the program took since the log started gets its line (but one crossing
-        // the start), however late the window gets to it.
-        const auto loggedLines = [&] { return Lines(ReadWholeFile(path.toStdString())).size() - 1; };
+        // The log reaches the last record the program took since it started (but one crossing
+        // the start), however late the window gets to it; a record the worker had to drop on a
+        // busy machine leaves a gap in the numbers.
+        const auto lastLogged = [&]() -> uint64_t {
+            const std::string logged = ReadWholeFile(path.toStdString());
+            const std::vector<std::string> lines = Lines(logged);
+            if (lines.size() < 2 || logged.back() != '\n') return 0;
+            return std::stoull(Fields(lines.back(), ',')[2]);
+        };
         QTRY_VERIFY_WITH_TIMEOUT(records.Taken() >= 6, Patience);
-        QTRY_VERIFY_WITH_TIMEOUT(loggedLines() + 1 >= records.Taken(), Patience);
+        QTRY_VERIFY_WITH_TIMEOUT(lastLogged() + 1 >= records.Taken(), Patience);
         records.Stop();
         QTest::mouseClick(measurements->btnStopLog, Qt::LeftButton);
         QVERIFY(!measurements->Logging());
@@ -193,11 +236,14 @@ private slots:
         QCOMPARE(header.size(), 3 + 2 * MeasurementCount);
         QCOMPARE(header[3], std::string("CH1_Vmax_V"));
         QVERIFY(std::find(header.begin(), header.end(), "CH2_Frequency_Hz") != header.end());
+        uint64_t previous = 0;
         for (size_t i = 1; i < lines.size(); ++i) {
             const std::vector<std::string> fields = Fields(lines[i], ',');
             QCOMPARE(fields.size(), header.size());
-            QCOMPARE(fields[0].size(), size_t(24));  // 2026-12-15T21:42:46.123Z
-            QCOMPARE(fields[2], std::to_string(i));  // record number
+            QCOMPARE(fields[0].size(), size_t(24));          // 2026-12-15T21:42:46.123Z
+            const uint64_t number = std::stoull(fields[2]);  // record number
+            QVERIFY2(number > previous, lines[i].c_str());
+            previous = number;
             for (size_t f = 1; f < fields.size(); ++f)
                 QVERIFY2(fields[f].empty() || Number(fields[f]), lines[i].c_str());
         }
