@@ -16,7 +16,9 @@ class Oscilloscope;
 
 struct Program {
     Oscilloscope* LiveScope = nullptr;
-    // The scope on screen: LiveScope or a recall's. Switched under DisplayMutex.
+    // The scope on screen: LiveScope or a recall's. Switched under DisplayMutex by the UI
+    // thread, which frees a recall once it is switched off: other threads reach the scope only
+    // under that lock (UseShownScope in model/ShownScope.h).
     std::atomic<Oscilloscope*> ShownScope{nullptr};
 
     // Held by every render, and by whoever writes or reads a whole buffer pair. Never held

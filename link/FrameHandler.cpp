@@ -18,6 +18,7 @@
 #include "link/SerialLink.h"
 #include "link/WireFormat.h"
 #include "model/Oscilloscope.h"
+#include "model/ShownScope.h"
 
 namespace {
 
@@ -103,7 +104,7 @@ void HandleIdentification(SerialLink& link) {
         }
     } else if (type == 'O') {
         program.DeviceType = 'O';
-        if (Oscilloscope* shown = program.ShownScope.load()) shown->DeviceModel = model;
+        UseShownScope(program, [model](Oscilloscope& shown) { shown.DeviceModel = model; });
         window.AddLine("Device type: Oscilloscope");
         switch (model) {
             case 2:
@@ -199,8 +200,10 @@ void HandleFrame(SerialLink& link) {
             program.Window->AddLine("Data write successful");
             break;
         case FrameIds::Model4: {
-            const Oscilloscope* shown = program.ShownScope.load();
-            if (shown != nullptr && shown->DeviceModel == 4) HandleConfigFrame(link);
+            bool model4 = false;
+            UseShownScope(program,
+                          [&model4](const Oscilloscope& shown) { model4 = shown.DeviceModel == 4; });
+            if (model4) HandleConfigFrame(link);
             break;
         }
         case FrameIds::CapturedRecord:
