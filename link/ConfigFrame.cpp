@@ -109,6 +109,7 @@ void HandleConfiguration(SerialLink& link) {
         ch2Off = scope.Ch2VsenEnabled == 0;
     });
     if (!stored) return;
+    if (program.AfterDeviceSettings) program.AfterDeviceSettings();
     WindowPort& window = *program.Window;
     if (ch1Off) window.EnableChannelGroup(1, false);
     if (ch2Off) window.EnableChannelGroup(2, false);

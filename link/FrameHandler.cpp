@@ -143,11 +143,7 @@ void HandleCouplingChange(SerialLink& link) {
     program.Window->RefreshCoupling();
 }
 
-void HandleDeviceSettings(SerialLink& link) {
-    Program& program = link.Prog();
-    Oscilloscope* live = program.LiveScope;
-    if (live == nullptr || link.ReadableBytes() <= DeviceSettingsLastOffset) return;
-    const uint8_t* f = link.RxFrame;
+void StoreDeviceSettings(Program& program, Oscilloscope* live, const uint8_t* f) {
     std::lock_guard lock(program.DisplayMutex);
     // The device counts positions, levels and lengths in raw readings, three samples each.
     live->SetTimebase(static_cast<int16_t>(f[3] + 2));
@@ -170,6 +166,14 @@ void HandleDeviceSettings(SerialLink& link) {
     // Not clamped: the trace follows the device's reference wherever it lies.
     live->Ch[0].Vpos = static_cast<int16_t>(Ch1VposBase - live->Ch[0].Ref);
     live->Ch[1].Vpos = static_cast<int16_t>(Ch2VposBase - live->Ch[1].Ref);
+}
+
+void HandleDeviceSettings(SerialLink& link) {
+    Program& program = link.Prog();
+    Oscilloscope* live = program.LiveScope;
+    if (live == nullptr || link.ReadableBytes() <= DeviceSettingsLastOffset) return;
+    StoreDeviceSettings(program, live, link.RxFrame);
+    if (program.AfterDeviceSettings) program.AfterDeviceSettings();
 }
 
 void HandleDisconnect(SerialLink& link) {
