@@ -5,31 +5,48 @@
 #include "app/StartUp.h"
 #include "app/StreamRecording.h"
 #include "core/Program.h"
+#include "display/DisplayThread.h"
 #include "link/Commands.h"
 #include "link/SerialEngine.h"
 #include "model/Oscilloscope.h"
 
-Session::Session(Program& program) : program_(program), link_(program), observers_(program) {
+Session::Session(Program& program)
+    : program_(program), link_(program), engine_(MakeEngine()), observers_(program) {
     observers_.Add(counter_);
 }
 
 Session::~Session() {
-    lettingGo_.store(true);
-    if (engine_) engine_->Close();
-    engine_.reset();
+    Shutdown();
     program_.AfterDeviceSettings = nullptr;
     std::lock_guard lock(program_.DisplayMutex);
     if (program_.ShownScope.load() == live_.get()) program_.ShownScope.store(nullptr);
     if (program_.LiveScope == live_.get()) program_.LiveScope = nullptr;
+    if (live_) live_->Window = nullptr;
 }
 
 bool Session::MakeLiveScope() {
     live_ = CreateLiveScope(*program_.Window);
     if (!live_) return false;
-    std::lock_guard lock(program_.DisplayMutex);
     program_.LiveScope = live_.get();
-    program_.ShownScope.store(live_.get());
     return true;
+}
+
+void Session::ShowLive() {
+    std::lock_guard lock(program_.DisplayMutex);
+    program_.ShownScope.store(live_.get());
+}
+
+void Session::StartDisplay() {
+    if (!display_) display_ = std::make_unique<DisplayThread>(program_);
+}
+
+void Session::StopDisplay() {
+    if (display_) display_->Stop();
+}
+
+void Session::Shutdown() {
+    StopDisplay();
+    engine_.reset();
 }
 
 void Session::ChangeLive(const std::function<void(Oscilloscope&)>& change) {
@@ -41,14 +58,12 @@ void Session::ChangeLive(const std::function<void(Oscilloscope&)>& change) {
 std::unique_ptr<Tserial_event> Session::MakeEngine() {
     auto engine = std::make_unique<Tserial_event>(link_);
     engine->SetCallback([this](Tserial_event&, int code) {
-        if (code == Tserial_event::PortClosed && !lettingGo_.load() && onPortClosed_)
-            onPortClosed_();
+        if (code == Tserial_event::PortClosed && onPortClosed_) onPortClosed_();
     });
     return engine;
 }
 
 ConnectResult Session::Connect(const LogLine& log, std::chrono::milliseconds detectWait) {
-    lettingGo_.store(false);
     const ConnectResult result = ConnectDevice(
         program_, link_, engine_, [this] { return MakeEngine(); }, log, detectWait);
     if (result == ConnectResult::Detected) program_.Connected.store(true);
@@ -56,7 +71,6 @@ ConnectResult Session::Connect(const LogLine& log, std::chrono::milliseconds det
 }
 
 bool Session::Disconnect() {
-    lettingGo_.store(true);
     const bool sent = PortOpen() && SendDisconnectCommand(link_);
     if (engine_) engine_->Close();
     program_.Connected.store(false);

@@ -19,6 +19,7 @@
 #include "session/RecordObservers.h"
 
 struct Program;
+class DisplayThread;
 class Oscilloscope;
 class Tserial_event;
 
@@ -26,19 +27,29 @@ class Session {
 public:
     // `program` is the shared state the session works in; its Window hears the log.
     explicit Session(Program& program);
-    // Lets the port go (without the disconnect command) and takes the live scope off screen.
+    // Shutdown, and the live scope taken off screen.
     ~Session();
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
     Program& Prog() const { return program_; }
     SerialLink& Link() { return link_; }
+    // The serial engine in use, made with the session; a connection that retries replaces it.
+    std::unique_ptr<Tserial_event>& Engine() { return engine_; }
     // Null until MakeLiveScope has succeeded.
     Oscilloscope* Live() const { return live_.get(); }
 
-    // The live scope with its six buffers, shown; missing buffers are reported through the
-    // window. False when the scope itself cannot be made.
+    // The live scope with its six buffers, the program's LiveScope; missing buffers are
+    // reported through the window. False when the scope itself cannot be made.
     bool MakeLiveScope();
+    // Puts the live scope on screen.
+    void ShowLive();
+
+    // The display thread: draws the shown scope after every data frame.
+    void StartDisplay();
+    void StopDisplay();
+    // The end of the session's threads: no more pictures, then the port and its I/O thread.
+    void Shutdown();
     // Changes the live scope while no other thread reads or writes it.
     void ChangeLive(const std::function<void(Oscilloscope&)>& change);
 
@@ -46,7 +57,7 @@ public:
     void AddObserver(RenderObserver& observer) { observers_.Add(observer); }
     void RemoveObserver(RenderObserver& observer) { observers_.Remove(observer); }
 
-    // Told on the I/O thread when the port closes on its own (the device or the line went).
+    // Told on the I/O thread whenever the port closes, let go or lost.
     void OnPortClosed(std::function<void()> closed) { onPortClosed_ = std::move(closed); }
     // Opens the chosen port, asks the device who it is and tries once more on a fresh engine.
     ConnectResult Connect(const LogLine& log, std::chrono::milliseconds detectWait = DetectWait);
@@ -98,7 +109,7 @@ private:
     std::unique_ptr<Oscilloscope> live_;
     std::unique_ptr<Tserial_event> engine_;
     std::function<void()> onPortClosed_;
-    std::atomic<bool> lettingGo_{false};
+    std::unique_ptr<DisplayThread> display_;
     RecordObservers observers_;
     RecordCounter counter_{*this};
     std::atomic<uint64_t> recordsTaken_{0};

@@ -170,6 +170,7 @@ int RunCapture(const CaptureOptions& options, std::ostream& out, std::ostream& e
     program.Window = &console;
     Session session(program);
     if (!session.MakeLiveScope()) return ExitNoDevice;
+    session.ShowLive();
     Oscilloscope& live = *session.Live();
     session.ChangeLive([&](Oscilloscope& scope) {
         ApplySettings(IniFile(), program, scope);  // the defaults of a first start
