@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 
@@ -16,7 +17,9 @@ class Oscilloscope;
 
 struct Program {
     Oscilloscope* LiveScope = nullptr;
-    // The scope on screen: LiveScope or a recall's. Switched under DisplayMutex.
+    // The scope on screen: LiveScope or a recall's. Switched under DisplayMutex by the UI
+    // thread, which frees a recall once it is switched off: other threads reach the scope only
+    // under that lock (UseShownScope in model/ShownScope.h).
     std::atomic<Oscilloscope*> ShownScope{nullptr};
 
     // Held by every render, and by whoever writes or reads a whole buffer pair. Never held
@@ -35,6 +38,10 @@ struct Program {
     std::atomic<uint32_t> BaudRate{115200};
     std::atomic<char> DeviceType{'O'};
     std::atomic<bool> Connected{false};
+    // Runs on the I/O thread once the device's own settings (0xE5) or its model-4
+    // configuration have been stored, before the next frame is handled. Set only while no
+    // port is open; may stay empty.
+    std::function<void()> AfterDeviceSettings;
 
     WindowPort NoWindow;
     WindowPort* Window = &NoWindow;

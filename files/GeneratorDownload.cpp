@@ -1,12 +1,12 @@
 #include "files/GeneratorDownload.h"
 
-#include <mutex>
 #include <string>
 
 #include "core/Program.h"
 #include "link/FrameIds.h"
 #include "link/SerialLink.h"
 #include "model/Oscilloscope.h"
+#include "model/ShownScope.h"
 
 namespace {
 constexpr Sample MidScale = 384;
@@ -34,13 +34,12 @@ std::array<uint8_t, GeneratorDownloadLength> GeneratorDownloadFrame(const Oscill
 int DownloadToGenerator(SerialLink& link) {
     Program& program = link.Prog();
     std::array<uint8_t, GeneratorDownloadLength> frame{};
-    {
-        // The display copy is rewritten under this lock when a record is stopped or rescaled.
-        std::lock_guard lock(program.DisplayMutex);
-        const Oscilloscope* shown = program.ShownScope.load();
-        if (shown == nullptr) return 0;
-        frame = GeneratorDownloadFrame(*shown);
-    }
+    // The display copy is rewritten under the display lock when a record is stopped or
+    // rescaled.
+    if (!UseShownScope(program, [&frame](const Oscilloscope& shown) {
+            frame = GeneratorDownloadFrame(shown);
+        }))
+        return 0;
     program.Window->AddLine("Sending data");
     const int sent = link.SendFrame(frame.data(), GeneratorDownloadLength);
     program.Window->AddLine(std::to_string(sent) + " bytes sent");

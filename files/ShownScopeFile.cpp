@@ -1,8 +1,7 @@
 #include "files/ShownScopeFile.h"
 
-#include <mutex>
-
 #include "core/Program.h"
+#include "model/ShownScope.h"
 
 bool ReportFileWrite(WindowPort& window, FileWriteResult result, const std::string& path) {
     switch (result) {
@@ -22,11 +21,7 @@ bool ReportFileWrite(WindowPort& window, FileWriteResult result, const std::stri
 bool WriteShownScopeFile(Program& program, const std::string& path,
                          const std::function<std::string(const Oscilloscope&)>& format) {
     std::string text;
-    {
-        std::lock_guard lock(program.DisplayMutex);
-        const Oscilloscope* scope = program.ShownScope.load();
-        if (!scope) return false;
-        text = format(*scope);
-    }
+    if (!UseShownScope(program, [&](const Oscilloscope& scope) { text = format(scope); }))
+        return false;
     return ReportFileWrite(*program.Window, SafeFileWrite(path, text), path);
 }

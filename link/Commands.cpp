@@ -1,12 +1,14 @@
 #include "link/Commands.h"
 
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "core/Program.h"
 #include "link/PortControl.h"
 #include "link/SerialLink.h"
 #include "model/Oscilloscope.h"
+#include "model/ShownScope.h"
 
 namespace {
 
@@ -38,50 +40,82 @@ int16_t DeviceTriggerLevel(int16_t trigLvl, int16_t ref) {
     return static_cast<int16_t>(fromMidScale / 3);
 }
 
-void BuildModel3Settings(uint8_t* frame, const Oscilloscope& scope) {
+// The settings a settings frame carries, copied from the shown scope under the display lock:
+// the frame is built and queued outside it.
+struct ShownSettings {
+    int16_t DeviceModel, Timebase, TrigMode, TrigSlope, TrigSrc, TrigPos, TrigSen, TrigLvl;
+    uint16_t HPos;
+    uint32_t RecLen;
+    int16_t Vsen[2], Cpl[2], Vpos[2], Ref[2];
+};
+
+std::optional<ShownSettings> TakeShownSettings(Program& program) {
+    std::optional<ShownSettings> settings;
+    UseShownScope(program, [&settings](const Oscilloscope& scope) {
+        settings = ShownSettings{
+            .DeviceModel = scope.DeviceModel,
+            .Timebase = scope.GetTimebase(),
+            .TrigMode = scope.GetTrigMode(),
+            .TrigSlope = scope.GetTrigSlope(),
+            .TrigSrc = scope.GetTrigSrc(),
+            .TrigPos = scope.GetTrigPos(),
+            .TrigSen = scope.GetTrigSen(),
+            .TrigLvl = scope.GetTrigLvl(),
+            .HPos = scope.GetHPos(),
+            .RecLen = scope.GetRecLen(),
+            .Vsen = {scope.GetVsen(1), scope.GetVsen(2)},
+            .Cpl = {scope.GetCpl(1), scope.GetCpl(2)},
+            .Vpos = {scope.GetVpos(1), scope.GetVpos(2)},
+            .Ref = {scope.Ch[0].Ref, scope.Ch[1].Ref},
+        };
+    });
+    return settings;
+}
+
+void BuildModel3Settings(uint8_t* frame, const ShownSettings& scope) {
     PutHeader(frame, Model3SettingsId, Model3SettingsLength);
-    PutByte(frame, 3, scope.GetTimebase() - 2);
-    PutWord(frame, 4, scope.GetHPos());
-    PutByte(frame, 6, scope.GetVsen(1));
-    PutByte(frame, 7, scope.GetCpl(1));
-    PutWord(frame, 8, scope.GetVpos(1));
-    PutByte(frame, 10, scope.GetVsen(2));
-    PutByte(frame, 11, scope.GetCpl(2));
-    PutWord(frame, 12, scope.GetVpos(2));
-    PutByte(frame, 14, scope.GetTrigMode() + 1);
-    PutByte(frame, 15, scope.GetTrigSlope() + 1);
-    const int16_t source = scope.GetTrigSrc();
+    PutByte(frame, 3, scope.Timebase - 2);
+    PutWord(frame, 4, scope.HPos);
+    PutByte(frame, 6, scope.Vsen[0]);
+    PutByte(frame, 7, scope.Cpl[0]);
+    PutWord(frame, 8, scope.Vpos[0]);
+    PutByte(frame, 10, scope.Vsen[1]);
+    PutByte(frame, 11, scope.Cpl[1]);
+    PutWord(frame, 12, scope.Vpos[1]);
+    PutByte(frame, 14, scope.TrigMode + 1);
+    PutByte(frame, 15, scope.TrigSlope + 1);
+    const int16_t source = scope.TrigSrc;
     const int16_t level = (source == 0 || source == 1)
-                              ? DeviceTriggerLevel(scope.GetTrigLvl(), scope.Ch[source].Ref)
-                              : static_cast<int16_t>(scope.GetTrigLvl() / 3);
+                              ? DeviceTriggerLevel(scope.TrigLvl, scope.Ref[source])
+                              : static_cast<int16_t>(scope.TrigLvl / 3);
     PutWord(frame, 16, level);
     PutByte(frame, 18, source + 1);
-    PutByte(frame, 19, scope.GetTrigPos());
-    PutByte(frame, 20, scope.GetTrigSen());
-    PutWord(frame, 21, static_cast<int>(scope.GetRecLen() / 3 + 1));
+    PutByte(frame, 19, scope.TrigPos);
+    PutByte(frame, 20, scope.TrigSen);
+    PutWord(frame, 21, static_cast<int>(scope.RecLen / 3 + 1));
     PutByte(frame, 23, 3);
     PutByte(frame, 24, 10);
 }
 
-void BuildModel4Settings(uint8_t* frame, const Oscilloscope& scope) {
+void BuildModel4Settings(uint8_t* frame, const ShownSettings& scope) {
     PutHeader(frame, Model4FrameId, Model4SettingsLength);
     PutByte(frame, 3, Model4SettingsSubCommand);
-    PutByte(frame, 4, scope.GetVsen(1));
-    PutByte(frame, 5, scope.GetCpl(1));
-    PutWord(frame, 6, scope.GetVpos(1));
-    PutByte(frame, 8, scope.GetVsen(2));
-    PutByte(frame, 9, scope.GetCpl(2));
-    PutWord(frame, 10, scope.GetVpos(2));
-    PutByte(frame, 12, scope.GetTimebase());
-    PutWord(frame, 14, scope.GetHPos());
-    PutByte(frame, 16, scope.GetTrigMode());
-    PutByte(frame, 17, scope.GetTrigSlope());
+    PutByte(frame, 4, scope.Vsen[0]);
+    PutByte(frame, 5, scope.Cpl[0]);
+    PutWord(frame, 6, scope.Vpos[0]);
+    PutByte(frame, 8, scope.Vsen[1]);
+    PutByte(frame, 9, scope.Cpl[1]);
+    PutWord(frame, 10, scope.Vpos[1]);
+    PutByte(frame, 12, scope.Timebase);
+    PutWord(frame, 14, scope.HPos);
+    PutByte(frame, 16, scope.TrigMode);
+    PutByte(frame, 17, scope.TrigSlope);
     // Model 4 takes the level around 128 and always from channel 1's reference.
-    PutWord(frame, 18, DeviceTriggerLevel(scope.GetTrigLvl(), scope.Ch[0].Ref) + 128);
-    PutByte(frame, 20, scope.GetTrigPos());
-    PutByte(frame, 21, scope.GetTrigSrc());
-    PutWord(frame, 22, scope.GetTrigSen());
-    PutWord(frame, 24, static_cast<int>(scope.GetRecLen() / 3));
+    PutWord(frame, 18, DeviceTriggerLevel(scope.TrigLvl, scope.Ref[0]) + 128);
+    PutByte(frame, 20, scope.TrigPos);
+    PutByte(frame, 21, scope.TrigSrc);
+    PutWord(frame, 22, scope.TrigSen);
+    PutWord(frame, 24, static_cast<int>(scope.RecLen / 3));
 }
 
 // Holds TxFrame from building a command until it is queued. The I/O thread must not sit
@@ -106,10 +140,27 @@ bool PortIsOpen(const SerialLink& link) {
     return port != nullptr && port->IsOpen();
 }
 
+int SendModel3Settings(SerialLink& link, const ShownSettings& settings) {
+    if (!PortIsOpen(link)) return 0;
+    auto lock = LockTxFrame(link);
+    BuildModel3Settings(link.TxFrame, settings);
+    return link.SendFrame(link.TxFrame, Model3SettingsLength);
+}
+
+void SendModel4Settings(SerialLink& link, const ShownSettings& settings) {
+    auto lock = LockTxFrame(link);
+    BuildModel4Settings(link.TxFrame, settings);
+    link.SendFrame(link.TxFrame, Model4SettingsLength);
+}
+
 }  // namespace
 
 int SendCommand(SerialLink& link, uint8_t id) {
     if (!PortIsOpen(link)) return 0;
+    if (id == Model3SettingsId) {
+        const std::optional<ShownSettings> settings = TakeShownSettings(link.Prog());
+        return settings ? SendModel3Settings(link, *settings) : 0;
+    }
     auto lock = LockTxFrame(link);
     uint8_t* frame = link.TxFrame;
     switch (id) {
@@ -121,34 +172,25 @@ int SendCommand(SerialLink& link, uint8_t id) {
             PutHeader(frame, id, ShortCommandLength);
             PutByte(frame, 3, 0xFF);
             return link.SendFrame(frame, ShortCommandLength);
-        case Model3SettingsId: {
-            const Oscilloscope* scope = link.Prog().ShownScope.load();
-            if (scope == nullptr) return 0;
-            BuildModel3Settings(frame, *scope);
-            return link.SendFrame(frame, Model3SettingsLength);
-        }
         default:
             return 0;
     }
 }
 
 void SendConfigSettings(SerialLink& link) {
-    const Oscilloscope* scope = link.Prog().ShownScope.load();
-    if (scope == nullptr) return;
-    auto lock = LockTxFrame(link);
-    BuildModel4Settings(link.TxFrame, *scope);
-    link.SendFrame(link.TxFrame, Model4SettingsLength);
+    if (const std::optional<ShownSettings> settings = TakeShownSettings(link.Prog()))
+        SendModel4Settings(link, *settings);
 }
 
 void PushSettings(SerialLink& link) {
-    const Oscilloscope* scope = link.Prog().ShownScope.load();
-    if (scope == nullptr) return;
-    switch (scope->DeviceModel) {
+    const std::optional<ShownSettings> settings = TakeShownSettings(link.Prog());
+    if (!settings) return;
+    switch (settings->DeviceModel) {
         case 3:
-            SendCommand(link, Model3SettingsId);
+            SendModel3Settings(link, *settings);
             break;
         case 4:
-            SendConfigSettings(link);
+            SendModel4Settings(link, *settings);
             break;
         default:
             break;

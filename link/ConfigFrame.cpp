@@ -12,6 +12,7 @@
 #include "link/FrameHandler.h"
 #include "link/SerialLink.h"
 #include "model/Oscilloscope.h"
+#include "model/ShownScope.h"
 
 namespace {
 
@@ -94,32 +95,38 @@ void ReapplySettings(Oscilloscope& scope) {
     scope.SetRecLen(scope.GetRecLen());
 }
 
-void HandleConfiguration(SerialLink& link, Oscilloscope& scope) {
+// The configuration goes into the shown scope, which only the display lock keeps: the group
+// boxes to disable are noted under it.
+void HandleConfiguration(SerialLink& link) {
     Program& program = link.Prog();
     if (!Holds(link, ConfigurationLastOffset)) return;
-    {
-        std::lock_guard lock(program.DisplayMutex);
+    bool ch1Off = false;
+    bool ch2Off = false;
+    const bool stored = UseShownScope(program, [&](Oscilloscope& scope) {
         StoreConfiguration(scope, link.RxFrame);
         ReapplySettings(scope);
-    }
+        ch1Off = scope.Ch1VsenEnabled == 0;
+        ch2Off = scope.Ch2VsenEnabled == 0;
+    });
+    if (!stored) return;
+    if (program.AfterDeviceSettings) program.AfterDeviceSettings();
     WindowPort& window = *program.Window;
-    if (scope.Ch1VsenEnabled == 0) window.EnableChannelGroup(1, false);
-    if (scope.Ch2VsenEnabled == 0) window.EnableChannelGroup(2, false);
+    if (ch1Off) window.EnableChannelGroup(1, false);
+    if (ch2Off) window.EnableChannelGroup(2, false);
     window.AddLine("Configuration successful");
     window.SetRecordLengthItems({"768", "1536", "3072"});
     SendConfigSettings(link);
     window.RefreshAll();
 }
 
-void HandleChannel1Change(SerialLink& link, Oscilloscope& scope) {
+void HandleChannel1Change(SerialLink& link) {
     Program& program = link.Prog();
     if (!Holds(link, Channel1ChangeLastOffset)) return;
-    {
-        std::lock_guard lock(program.DisplayMutex);
+    const bool stored = UseShownScope(program, [&link](Oscilloscope& scope) {
         scope.SetVsen(1, link.RxFrame[4]);
         scope.SetCpl(1, link.RxFrame[5]);
-    }
-    program.Window->RefreshAll();
+    });
+    if (stored) program.Window->RefreshAll();
 }
 
 void HandleRecord(SerialLink& link) {
@@ -136,14 +143,13 @@ void HandleRecord(SerialLink& link) {
 }  // namespace
 
 void HandleConfigFrame(SerialLink& link) {
-    Oscilloscope* shown = link.Prog().ShownScope.load();
-    if (shown == nullptr || !Holds(link, SubCommandOffset)) return;
+    if (!Holds(link, SubCommandOffset)) return;
     switch (link.RxFrame[SubCommandOffset]) {
         case '0':
-            HandleConfiguration(link, *shown);
+            HandleConfiguration(link);
             break;
         case '1':  // volts/div or coupling changed on the device's own panel
-            HandleChannel1Change(link, *shown);
+            HandleChannel1Change(link);
             break;
         case '2':
             HandleRecord(link);

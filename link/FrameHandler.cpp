@@ -18,6 +18,7 @@
 #include "link/SerialLink.h"
 #include "link/WireFormat.h"
 #include "model/Oscilloscope.h"
+#include "model/ShownScope.h"
 
 namespace {
 
@@ -103,7 +104,7 @@ void HandleIdentification(SerialLink& link) {
         }
     } else if (type == 'O') {
         program.DeviceType = 'O';
-        if (Oscilloscope* shown = program.ShownScope.load()) shown->DeviceModel = model;
+        UseShownScope(program, [model](Oscilloscope& shown) { shown.DeviceModel = model; });
         window.AddLine("Device type: Oscilloscope");
         switch (model) {
             case 2:
@@ -142,11 +143,7 @@ void HandleCouplingChange(SerialLink& link) {
     program.Window->RefreshCoupling();
 }
 
-void HandleDeviceSettings(SerialLink& link) {
-    Program& program = link.Prog();
-    Oscilloscope* live = program.LiveScope;
-    if (live == nullptr || link.ReadableBytes() <= DeviceSettingsLastOffset) return;
-    const uint8_t* f = link.RxFrame;
+void StoreDeviceSettings(Program& program, Oscilloscope* live, const uint8_t* f) {
     std::lock_guard lock(program.DisplayMutex);
     // The device counts positions, levels and lengths in raw readings, three samples each.
     live->SetTimebase(static_cast<int16_t>(f[3] + 2));
@@ -169,6 +166,14 @@ void HandleDeviceSettings(SerialLink& link) {
     // Not clamped: the trace follows the device's reference wherever it lies.
     live->Ch[0].Vpos = static_cast<int16_t>(Ch1VposBase - live->Ch[0].Ref);
     live->Ch[1].Vpos = static_cast<int16_t>(Ch2VposBase - live->Ch[1].Ref);
+}
+
+void HandleDeviceSettings(SerialLink& link) {
+    Program& program = link.Prog();
+    Oscilloscope* live = program.LiveScope;
+    if (live == nullptr || link.ReadableBytes() <= DeviceSettingsLastOffset) return;
+    StoreDeviceSettings(program, live, link.RxFrame);
+    if (program.AfterDeviceSettings) program.AfterDeviceSettings();
 }
 
 void HandleDisconnect(SerialLink& link) {
@@ -199,8 +204,10 @@ void HandleFrame(SerialLink& link) {
             program.Window->AddLine("Data write successful");
             break;
         case FrameIds::Model4: {
-            const Oscilloscope* shown = program.ShownScope.load();
-            if (shown != nullptr && shown->DeviceModel == 4) HandleConfigFrame(link);
+            bool model4 = false;
+            UseShownScope(program,
+                          [&model4](const Oscilloscope& shown) { model4 = shown.DeviceModel == 4; });
+            if (model4) HandleConfigFrame(link);
             break;
         }
         case FrameIds::CapturedRecord:

@@ -37,10 +37,9 @@ bool PortChosen(const TOrdelscope& window) {
 
 void TOrdelscope::btnConnectClick() {
     if (Prog.Connected.load()) {
-        SendDisconnectCommand(Link);
         // The engine is closed before the window shows the state, so that the state is not
         // taken for a report of a connection that is still running (see ShowDisconnected).
-        SerialEngine->Close();
+        DeviceSession.Disconnect();
         ShowDisconnected();
         return;
     }
@@ -51,8 +50,7 @@ void TOrdelscope::btnConnectClick() {
     }
     // The log lines of the sequence appear at once; those of the identification answer, which
     // the I/O thread posts meanwhile, follow when this handler returns.
-    const ConnectResult result = ConnectDevice(
-        Prog, Link, SerialEngine, [this] { return MakeSerialEngine(); },
+    const ConnectResult result = DeviceSession.Connect(
         [this](const std::string& line) { AddLine(QString::fromStdString(line)); });
     if (result == ConnectResult::Detected) ShowConnected();
 }
@@ -69,15 +67,14 @@ void TOrdelscope::btnRunStopClick() {
             CaptureDisplay->setEnabled(false);
             CaptureRun->setEnabled(false);
             CaptureStop->setEnabled(true);
-            recalls.SetLiveRunState(Running);
+            DeviceSession.Run();
             recalls.SwitchShownScope(&live);
             RefreshAll();
             break;
         case Running:
-            recalls.SetLiveRunState(Stopped);
+            DeviceSession.Stop();  // the display keeps the record readable at this moment
             CaptureRun->setEnabled(true);
             CaptureStop->setEnabled(false);
-            TakeLiveSnapshot(Prog);  // the display keeps the record readable at this moment
             break;
         case Disconnected:
             AddLine("\nPlease connect device first");

@@ -5,29 +5,26 @@
 
 #include "app/StartUp.h"
 #include "core/Program.h"
-#include "display/DisplayThread.h"
-#include "link/SerialEngine.h"
 #include "model/Oscilloscope.h"
 #include "ui/MeasurementsWindow.h"
 #include "ui/OrdelscopeMain.h"
 #include "ui/QtWindowPort.h"
 
 void TOrdelscope::FormCreate() {
-    liveScope_ = CreateLiveScope(*Port);
-    if (!liveScope_) return;  // the program cannot go on; main ends it after the message
-    Prog.LiveScope = liveScope_.get();
+    // Without it the program cannot go on; main ends it after the message.
+    if (!DeviceSession.MakeLiveScope()) return;
 
     BuildStrips();
     BuildMarkerImages();
 
     // The events and DisplayMutex live in Program; the thread waits for the first data frame.
-    displayThread_ = std::make_unique<DisplayThread>(Prog);
+    DeviceSession.StartDisplay();
 
     BuildStateImages();
     BindMarkerHandlers();
     update();
 
-    PrepareLiveScope(Prog, *liveScope_, SettingsFile);
+    PrepareLiveScope(Prog, *DeviceSession.Live(), SettingsFile);
 
     // Every readout in the order the refreshes rely on, the run state and the first picture:
     // what RefreshAll does.
@@ -45,8 +42,6 @@ void TOrdelscope::FormClose() {
     }
     CloseDown(Prog, Link, SettingsFile);
 
-    // An orderly end: no more pictures, then the port and its I/O thread.
-    if (displayThread_) displayThread_->Stop();
-    if (SerialEngine) SerialEngine->Close();
+    DeviceSession.Shutdown();
     emit formClosed();
 }

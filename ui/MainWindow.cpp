@@ -33,8 +33,10 @@ TOrdelscope::TOrdelscope(Program& program, const std::string& settingsFolder, QW
 TOrdelscope::TOrdelscope(Program& program, SettingsFileAt settingsFile, QWidget* parent)
     : QWidget(parent),
       Prog(program),
-      Link(program),
+      DeviceSession(program),
+      Link(DeviceSession.Link()),
       Port(std::make_unique<QtWindowPort>(*this)),
+      SerialEngine(DeviceSession.Engine()),
       SettingsFile(std::move(settingsFile.Path)) {
     setObjectName("Ordelscope");
     setWindowTitle(ProgramNameAndVersion);
@@ -51,8 +53,11 @@ TOrdelscope::TOrdelscope(Program& program, SettingsFileAt settingsFile, QWidget*
     BindHandlers();
 
     Prog.Window = Port.get();
-    Link.Reset();
-    SerialEngine = MakeSerialEngine();
+    // The I/O thread tells of every closed port; the window shows the state it leaves.
+    DeviceSession.OnPortClosed([this] {
+        Prog.Window->AddLine("Serial port closed");
+        Prog.Window->ShowDisconnected();
+    });
     FormCreate();
 }
 
@@ -61,24 +66,9 @@ TOrdelscope::~TOrdelscope() {
     // Port), the display thread, then the serial engine (its I/O thread reports the closed port
     // once more, to a window that drops it).
     delete MeasurementsWindow;
-    if (displayThread_) displayThread_->Stop();
-    SerialEngine.reset();
+    DeviceSession.Shutdown();
     Prog.Window = &Prog.NoWindow;
     Prog.ShownScope.store(nullptr);
-    Prog.LiveScope = nullptr;
-    if (liveScope_) liveScope_->Window = nullptr;
-}
-
-std::unique_ptr<Tserial_event> TOrdelscope::MakeSerialEngine() {
-    auto engine = std::make_unique<Tserial_event>(Link);
-    engine->SetCallback([this](Tserial_event& sender, int code) { OnSerialEvent(sender, code); });
-    return engine;
-}
-
-void TOrdelscope::OnSerialEvent(Tserial_event&, int code) {
-    if (code != Tserial_event::PortClosed) return;
-    Prog.Window->AddLine("Serial port closed");
-    Prog.Window->ShowDisconnected();
 }
 
 void TOrdelscope::AddLine(const QString& text) {

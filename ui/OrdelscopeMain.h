@@ -16,10 +16,9 @@
 #include <string>
 
 #include "core/WindowPort.h"
-#include "link/SerialLink.h"
+#include "session/Session.h"
 
 struct Program;
-class DisplayThread;
 class Oscilloscope;
 class Raster;
 class Tserial_event;
@@ -63,15 +62,12 @@ public:
     ~TOrdelscope() override;
 
     Program& Prog;
-    SerialLink Link;
-    std::unique_ptr<QtWindowPort> Port;           // what the core asks of this window
-    std::unique_ptr<Tserial_event> SerialEngine;  // the one serial engine (may be replaced)
+    // The device, the live scope and the threads that serve them.
+    Session DeviceSession;
+    SerialLink& Link;
+    std::unique_ptr<QtWindowPort> Port;            // what the core asks of this window
+    std::unique_ptr<Tserial_event>& SerialEngine;  // the session's engine (may be replaced)
     const std::string SettingsFile;
-
-    // A new serial engine with OnSerialEvent installed, on this window's link.
-    std::unique_ptr<Tserial_event> MakeSerialEngine();
-    // The engine's notification (I/O thread): code 1, the port has closed.
-    void OnSerialEvent(Tserial_event& engine, int code);
 
     // The dialogs made at program entry after this window; null until then.
     TAboutBox* AboutBox = nullptr;
@@ -354,8 +350,6 @@ private:
 
     QPixmap LeftStrip, TopStrip, BottomStrip, RightStrip;
     uint16_t hposBarWidth_ = 0;  // width of HPosBarBitmap last drawn
-    std::unique_ptr<Oscilloscope> liveScope_;
-    std::unique_ptr<DisplayThread> displayThread_;
     std::shared_ptr<const Raster> shownPlot_;  // the pixels PlotImage shows
     QFileDialog* openDialog_ = nullptr;
     QFileDialog* saveAsDialog_ = nullptr;

@@ -5,7 +5,6 @@
 #include <QMenu>
 #include <string>
 
-#include "app/StreamRecording.h"
 #include "ui/OrdelscopeMain.h"
 #include "ui/WidgetKit.h"
 
@@ -37,7 +36,7 @@ void StreamRecordActions::CaptureRecordStreamExecute() {
 
 void StreamRecordActions::StartRecording(const QString& path) {
     std::string error;
-    if (!StartStreamRecording(window_.Prog, window_.Link, "ordelLab", path.toStdString(), error)) {
+    if (!window_.DeviceSession.StartStreamRecording("ordelLab", path.toStdString(), error)) {
         window_.ShowMessage("Unable to record the stream: " + QString::fromStdString(error));
         return;
     }
@@ -47,7 +46,7 @@ void StreamRecordActions::StartRecording(const QString& path) {
 
 void StreamRecordActions::CaptureStopRecordingExecute() {
     const QString path = QString::fromStdString(window_.Link.Recorder.Path());
-    if (window_.Link.Recorder.Stop())
+    if (window_.DeviceSession.StopStreamRecording())
         window_.AddLine("Serial stream recorded in " + path);
     else
         window_.ShowMessage("Unable to write to " + path);

@@ -4,18 +4,23 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/Program.h"
+#include "files/Recalls.h"
 #include "link/Commands.h"
 #include "link/SerialLink.h"
 #include "link/WireFormat.h"
 #include "model/Oscilloscope.h"
 #include "support/FakePort.h"
+#include "support/FileFixtures.h"
 #include "support/HexBytes.h"
+#include "support/RecallFixtures.h"
 #include "support/RecordingWindow.h"
 
 namespace {
@@ -379,6 +384,77 @@ TEST_F(ConfigFrameTest, FramesThatChangeNothing) {
         EXPECT_TRUE(window.Calls().empty());
         EXPECT_TRUE(port.TakeWritten().empty());
     }
+}
+
+// A model-4 device streams its configuration, panel changes and records on the I/O thread while
+// the UI thread opens and closes recalls. A recall closed under the I/O thread's feet must not be
+// read or written by it: under AddressSanitizer or ThreadSanitizer any such access fails the test.
+class RecallClosedWhileStreaming : public ::testing::Test {
+protected:
+    RecallClosedWhileStreaming() {
+        program.Window = &window;
+        live->DeviceModel = 4;
+        live->RunState = Running;
+        WriteWaveform(recallFile, Ramp(720, 100), Ramp(720, 600, -1));
+        port.StartIoThread();
+    }
+    ~RecallClosedWhileStreaming() override { port.StopIoThread(); }
+
+    void Deliver(const std::vector<uint8_t>& frame) {
+        port.Receive(WireForm(frame.data(), frame.size()));
+    }
+
+    // The device identifies itself again, sends its configuration, a change made on its own
+    // panel and two records.
+    void StreamRound() {
+        Deliver(HexBytes("E2 07 00 4F 04 00 00"));
+        Deliver(ConfigurationFrame());
+        Deliver(Model4Frame('1', {9, 1}));
+        Deliver(Model4Frame('2', {10, 20, 40, 50, 70, 80}));
+        Deliver(Model4Frame('2', {90, 80, 70, 60, 50, 40}));
+    }
+
+    Program program;
+    RecordingWindow window;
+    TempFolder folder;
+    const std::string recallFile = folder.File("recall.csv");
+    std::unique_ptr<Oscilloscope> live = MakeLiveScope(program);
+    FakeRecallControls controls{program};
+    Recalls recalls{program, controls};
+    SerialLink link{program};
+    FakePort port{link};
+};
+
+TEST_F(RecallClosedWhileStreaming, NoThreadTouchesARecallOnceItIsClosed) {
+    constexpr int Closes = 5000;
+    std::atomic<int> closed{0};
+    std::thread device([&] {
+        while (closed.load() < Closes) {
+            StreamRound();
+            port.WaitIdle();
+        }
+    });
+    for (int round = 0; round < Closes; ++round) {
+        recalls.Open(recallFile);
+        // A recall on screen while the device identifies takes its model code, so the
+        // configuration frames then reach it.
+        recalls.RecallSlots[0]->Scope->DeviceModel = 4;
+        recalls.Close();
+        recalls.SetLiveRunState(Running);  // Run again: the records land in the live scope
+        closed.store(round + 1);
+    }
+    device.join();
+    ASSERT_TRUE(port.WaitIdle());
+
+    // With the live scope on screen again, the device's configuration is the live scope's.
+    {
+        std::lock_guard lock(program.DisplayMutex);
+        live->VsenMax = 13;
+    }
+    Deliver(ConfigurationFrame());
+    ASSERT_TRUE(port.WaitIdle());
+    EXPECT_EQ(program.ShownScope.load(), live.get());
+    EXPECT_EQ(live->VsenMax, 12);
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "files/WaveformFile.h"
 #include "link/FrameIds.h"
 #include "link/StreamFile.h"
+#include "link/WireFormat.h"
 #include "measure/MeasurementKinds.h"
 #include "model/Oscilloscope.h"
 #include "model/SampleUnits.h"
@@ -522,7 +523,11 @@ TEST(CaptureTool, MeasuresTheLastRecordAndLogsEachRecord) {
         EXPECT_EQ(fields[0].back(), 'Z');
         EXPECT_GE(Number(fields[1]), 0);
         EXPECT_EQ(fields[2], std::to_string(i));
-        EXPECT_NEAR(Number(fields[3]), 2000, 100) << lines[i];
+        // Every record after the identification is taken: the first left the device before
+        // the settings asked for reached it.
+        if (i > 1) {
+            EXPECT_NEAR(Number(fields[3]), 2000, 100) << lines[i];
+        }
     }
 }
 
@@ -577,6 +582,119 @@ TEST(CaptureTool, TheRecordedStreamReplays) {
     EXPECT_EQ(refused.exitCode, 3);
     EXPECT_EQ(refused.err,
               "ordelcap: could not write /nonexistent/s.ors: No such file or directory\n");
+}
+
+// A replayed model 3, recorded while connected, whose captured records come two to a read:
+// record k (from 1) carries channel 1 at 10 k and channel 2 at 100 + k in each of its pairs.
+std::string PairedRecordsStream(const TempFolder& folder, int records) {
+    std::vector<uint8_t> file = StreamHeaderBytes("[Stream]\nDevice=O3\n");
+    constexpr int Pairs = 20;
+    std::vector<uint8_t> read;
+    for (int k = 1; k <= records; ++k) {
+        std::vector<uint8_t> frame{FrameIds::CapturedRecord, 5 + 2 * Pairs, 0, 0, 0};
+        for (int pair = 0; pair < Pairs; ++pair) {
+            frame.push_back(static_cast<uint8_t>(100 + k));
+            frame.push_back(static_cast<uint8_t>(10 * k));
+        }
+        const std::vector<uint8_t> wire = WireForm(frame.data(), frame.size());
+        read.insert(read.end(), wire.begin(), wire.end());
+        if (k % 2 == 0 || k == records) {
+            AppendStreamRecords(file, 20000 * uint64_t(k), StreamDirection::Received, read.data(),
+                                read.size());
+            read.clear();
+        }
+    }
+    const std::string path = folder.File("paired.ors");
+    WriteWholeFile(path, std::string(file.begin(), file.end()));
+    return path;
+}
+
+// What a file says, less its first line (which carries the time it was written).
+std::string AfterFirstLine(const std::string& path) {
+    const std::string text = ReadWholeFile(path);
+    return text.substr(std::min(text.size(), text.find('\n') + 1));
+}
+
+TEST(CaptureTool, TakesEveryRecordOfAReplayTwoToARead) {
+    TempFolder folder;
+    const std::string stream = PairedRecordsStream(folder, 16);
+    for (const double speed : {1.0, 0.0}) {
+        SCOPED_TRACE(speed);
+        ordelsim::SimulatorOptions options;
+        options.ReplayFile = stream;
+        options.ReplaySpeed = speed;
+        ordelsim::DeviceSimulator replay(options);
+        ASSERT_TRUE(replay.Start()) << replay.LastError();
+        const std::string out = folder.File("tenth.csv");
+        const ToolRun run =
+            RunTool({"--port", replay.PortPath(), "--records", "10", "--out", out},
+                    [](pid_t tool, const std::string&) { StopUnlessEnded(tool, 30s); });
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_NE(run.err.find("ordelcap: 10 records in "), std::string::npos) << run.err;
+        // The file holds the tenth record, not one that came after it.
+        const auto scope = ReopenedIdentically(out);
+        ASSERT_NE(scope, nullptr);
+        EXPECT_EQ(scope->Ch[0].BufA[0], 3 * 100);
+        EXPECT_EQ(scope->Ch[1].BufA[0], 3 * 110);
+    }
+}
+
+TEST(CaptureTool, ASilentDeviceEndsTheCaptureAfterTheTimeout) {
+    TempFolder folder;
+    const std::string silent = folder.File("silent.ors");
+    const std::vector<uint8_t> header = StreamHeaderBytes("[Stream]\nDevice=O3\n");
+    WriteWholeFile(silent, std::string(header.begin(), header.end()));
+    ordelsim::SimulatorOptions options;
+    options.ReplayFile = silent;
+    ordelsim::DeviceSimulator replay(options);
+    ASSERT_TRUE(replay.Start()) << replay.LastError();
+
+    const ToolRun run = RunTool({"--port", replay.PortPath(), "--records", "10", "--timeout",
+                                 "0.5", "--out", folder.File("x.csv"), "--quiet"},
+                                [](pid_t tool, const std::string&) { StopUnlessEnded(tool, 30s); });
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_NE(run.err.find("ordelcap: 0 records in "), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(", no record came for 0.5 s\n"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("ordelcap: no record received: no file written\n"), std::string::npos)
+        << run.err;
+    EXPECT_EQ(ParseCaptureArguments({"--port", "p"}).Options.Timeout, 10);
+    EXPECT_EQ(ParseCaptureArguments({"--port", "p", "--timeout", "0"}).Error,
+              "bad value '0' for --timeout: seconds above 0");
+}
+
+// A session recorded with --record-stream gives the same files when it is replayed, at the
+// recorded pace and as fast as the line goes: the same record is the tenth.
+TEST(CaptureTool, ARecordedSessionReplaysToTheSameFiles) {
+    TempFolder folder;
+    const std::string stream = folder.File("session.ors");
+    const auto capture = [&](const std::string& port, const std::string& name,
+                             const std::vector<std::string>& more) {
+        std::vector<std::string> arguments{"--port",  port, "--records", "10", "--out",
+                                           folder.File(name + ".csv"), "--export",
+                                           folder.File(name + "_export.csv"), "--quiet"};
+        arguments.insert(arguments.end(), more.begin(), more.end());
+        const ToolRun run = RunTool(
+            arguments, [](pid_t tool, const std::string&) { StopUnlessEnded(tool, 30s); });
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+    };
+    {
+        Device device(DeviceKind::Model3);
+        capture(device.Port(), "recorded", {"--timebase", "1ms", "--record-stream", stream});
+    }
+    for (const double speed : {1.0, 0.0}) {
+        SCOPED_TRACE(speed);
+        ordelsim::SimulatorOptions options;
+        options.ReplayFile = stream;
+        options.ReplaySpeed = speed;
+        ordelsim::DeviceSimulator replay(options);
+        ASSERT_TRUE(replay.Start()) << replay.LastError();
+        capture(replay.PortPath(), "replayed", {"--timebase", "1ms"});
+        for (const std::string suffix : {".csv", "_export.csv"}) {
+            EXPECT_EQ(AfterFirstLine(folder.File("replayed" + suffix)),
+                      AfterFirstLine(folder.File("recorded" + suffix)))
+                << suffix;
+        }
+    }
 }
 
 TEST(CaptureTool, WithoutARecordItSaysWhatItDidNotWrite) {

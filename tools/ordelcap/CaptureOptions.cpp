@@ -85,6 +85,12 @@ const std::map<std::string, ValueTaker>& ValueOptions() {
              o.Duration = Seconds(v);
              return o.Duration ? std::string() : Bad("--duration", v, "seconds above 0");
          }},
+        {"--timeout",
+         [](CaptureOptions& o, const std::string& v) {
+             const auto seconds = Seconds(v);
+             if (seconds) o.Timeout = *seconds;
+             return seconds ? std::string() : Bad("--timeout", v, "seconds above 0");
+         }},
         {"--timebase",
          [](CaptureOptions& o, const std::string& v) {
              o.Timebase = TimebaseOfLabel(v);
@@ -190,6 +196,8 @@ Captures records from a serial-port oscilloscope without a window and writes the
   --baud N               bit rate (default 38400)
   --records N            stop after N records (default 1)
   --duration S           or capture for S seconds
+  --timeout S            give up, with exit code 1, when no record has come for S seconds
+                         (default 10)
   --single               SINGLE trigger mode: stop after the first triggered record
   --timebase LABEL       timebase as the panel shows it, such as 1ms or 0.2us
   --vdiv1 LABEL          volts per division of channel 1, such as 0.2V or 10mV
@@ -212,6 +220,6 @@ Captures records from a serial-port oscilloscope without a window and writes the
   --help                 this text
 
 Ctrl+C or SIGTERM ends the capture cleanly. Exit codes: 0 done, 1 no device or the
-connection was lost, 2 bad usage, 3 a file could not be written.
+connection was lost or no record came in time, 2 bad usage, 3 a file could not be written.
 )";
 }

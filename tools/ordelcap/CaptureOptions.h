@@ -10,7 +10,7 @@
 
 // Exit codes.
 constexpr int ExitDone = 0;
-constexpr int ExitNoDevice = 1;  // no device answered, or the connection was lost
+constexpr int ExitNoDevice = 1;  // no device answered, the connection was lost or went silent
 constexpr int ExitUsage = 2;
 constexpr int ExitFileFailed = 3;
 
@@ -19,6 +19,7 @@ struct CaptureOptions {
     std::optional<uint32_t> Baud;     // none: the settings file's default, 38400
     std::optional<uint64_t> Records;  // stop after this many records
     std::optional<double> Duration;   // or after this many seconds
+    double Timeout = 10;              // seconds without a record before giving up
     std::optional<int16_t> Timebase;  // indices of the scale tables
     std::optional<int16_t> Vsen[2];
     std::optional<int16_t> TrigMode;  // --single gives SINGLE

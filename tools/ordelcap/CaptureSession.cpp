@@ -8,12 +8,10 @@
 #include <mutex>
 #include <optional>
 #include <ostream>
-#include <thread>
+#include <utility>
+#include <vector>
 
-#include "app/Connection.h"
 #include "app/SettingsFile.h"
-#include "app/StartUp.h"
-#include "app/StreamRecording.h"
 #include "core/Program.h"
 #include "core/WindowPort.h"
 #include "display/Renderer.h"
@@ -21,15 +19,13 @@
 #include "files/ShownScopeFile.h"
 #include "files/SpreadsheetExport.h"
 #include "files/WaveformFile.h"
-#include "link/Commands.h"
 #include "link/PortDescription.h"
-#include "link/SerialEngine.h"
-#include "link/SerialLink.h"
 #include "measure/MeasureCaption.h"
 #include "measure/MeasureFormat.h"
 #include "measure/MeasureInput.h"
 #include "measure/MeasureLog.h"
 #include "model/Oscilloscope.h"
+#include "session/Session.h"
 #include "tools/ordelcap/PanelLabels.h"
 
 namespace {
@@ -38,8 +34,7 @@ using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
 constexpr auto ProgressEvery = 1s;
-constexpr auto Wake = 50ms;
-constexpr auto SettleTime = 300ms;  // how often the capture loop looks at the stop conditions
+constexpr auto Wake = 50ms;  // how often the capture loop looks at the stop conditions
 
 // The log of the core, on standard error: every line unless quiet, messages always.
 class ConsoleWindow : public WindowPort {
@@ -108,9 +103,35 @@ void PrintMeasurements(std::ostream& out, const std::vector<Measurement>& kinds,
     out.flush();
 }
 
-std::string Seconds(Clock::duration elapsed) {
+// The measurement input of every record, numbered as taken, for the log written by the capture
+// loop: the record is copied on the I/O thread and measured on the loop's.
+class RecordLogQueue : public RenderObserver {
+public:
+    struct Taken {
+        uint64_t Number;
+        MeasureInput Input;
+    };
+
+    void PlotDrawn(const Oscilloscope&) override {}
+    void RecordTaken(const Oscilloscope& scope) override {
+        Taken taken{++count_, TakeMeasureInput(scope)};
+        std::lock_guard lock(mutex_);
+        waiting_.push_back(std::move(taken));
+    }
+    std::vector<Taken> TakeWaiting() {
+        std::lock_guard lock(mutex_);
+        return std::exchange(waiting_, {});
+    }
+
+private:
+    uint64_t count_ = 0;  // the I/O thread's alone
+    std::mutex mutex_;
+    std::vector<Taken> waiting_;
+};
+
+std::string Seconds(std::chrono::duration<double> elapsed) {
     char text[32];
-    std::snprintf(text, sizeof text, "%.1f s", std::chrono::duration<double>(elapsed).count());
+    std::snprintf(text, sizeof text, "%.1f s", elapsed.count());
     return text;
 }
 
@@ -147,36 +168,40 @@ int RunCapture(const CaptureOptions& options, std::ostream& out, std::ostream& e
     }
     Program program;
     program.Window = &console;
-    SerialLink link(program);
-    std::unique_ptr<Oscilloscope> live = CreateLiveScope(console);
-    if (!live) return ExitNoDevice;
-    program.LiveScope = live.get();
-    program.ShownScope.store(live.get());
-    ApplySettings(IniFile(), program, *live);  // the defaults of a first start
+    Session session(program);
+    if (!session.MakeLiveScope()) return ExitNoDevice;
+    session.ShowLive();
+    Oscilloscope& live = *session.Live();
+    session.ChangeLive([&](Oscilloscope& scope) {
+        ApplySettings(IniFile(), program, scope);  // the defaults of a first start
+        ApplyPanelSettings(options, scope);
+    });
     program.SetPortName(options.Port);
     if (options.Baud) program.BaudRate.store(*options.Baud);
-    ApplyPanelSettings(options, *live);
+
+    RecordLogQueue logQueue;
+    if (measureLog.Active()) session.AddObserver(logQueue);
+    // Writes the log line of every record taken so far.
+    const auto writeLog = [&] {
+        for (const RecordLogQueue::Taken& taken : logQueue.TakeWaiting())
+            if (!measureLog.Write(MeasureScope(taken.Input), taken.Number,
+                                  MeasureLog::Clock::now()))
+                console.Print("could not write " + options.Log);
+    };
 
     // The port closing while the capture runs means the connection is lost.
-    std::atomic<bool> finishing{false};
     std::atomic<bool> lost{false};
-    const auto makeEngine = [&] {
-        auto engine = std::make_unique<Tserial_event>(link);
-        engine->SetCallback([&](Tserial_event&, int code) {
-            if (code == Tserial_event::PortClosed && !finishing.load()) lost.store(true);
-        });
-        return engine;
-    };
+    session.OnPortClosed([&lost] { lost.store(true); });
     std::string problem;
     if (!options.RecordStream.empty() &&
-        !StartStreamRecording(program, link, "ordelcap", options.RecordStream, problem)) {
+        !session.StartStreamRecording("ordelcap", options.RecordStream, problem)) {
         console.Print("could not write " + problem);
         return ExitFileFailed;
     }
     // Closes the stream file, if one is recorded, and names it when not every byte reached it.
     // False only for such a file.
     const auto finishStreamRecording = [&] {
-        const bool recorded = link.Recorder.Stop();
+        const bool recorded = session.StopStreamRecording();
         if (!recorded) console.Print("could not write " + options.RecordStream);
         return recorded;
     };
@@ -186,68 +211,53 @@ int RunCapture(const CaptureOptions& options, std::ostream& out, std::ostream& e
         console.Print(why + (recorded ? ": " + options.RecordStream + " written" : ""));
         return ExitNoDevice;
     };
-    std::unique_ptr<Tserial_event> engine;
+
+    // Running from before the identification request: every record the device sends after its
+    // answer is taken, however soon it follows. The last one asked for stops the scope, so the
+    // files hold that record and no later one.
+    session.StopAfter(options.Records.value_or(0));
+    session.Run();
+    // A device may send its own settings (model 3) or its configuration (model 4) after it
+    // identified itself, replacing the scope's: the settings asked for are applied again and go
+    // back to the device before the next record is taken.
+    session.AfterDeviceSettings(
+        [&options](Oscilloscope& scope) { ApplyPanelSettings(options, scope); });
     const auto log = [&console](const std::string& line) { console.AddLine(line); };
-    if (ConnectDevice(program, link, engine, makeEngine, log) != ConnectResult::Detected)
+    if (session.Connect(log) != ConnectResult::Detected)
         return endWithoutDevice("no device answered on " + options.Port);
     if (program.DeviceType.load() == 'G') {
-        finishing.store(true);
-        SendDisconnectCommand(link);
-        engine->Close();
+        session.Disconnect();
         return endWithoutDevice(options.Port + " is a waveform generator, which records nothing");
     }
 
-    // A device may follow its identification with its own settings (model 3) or its
-    // configuration (model 4); once those are in, the settings asked for go out again.
-    for (auto settled = Clock::now() + SettleTime; Clock::now() < settled && !stop.load();)
-        std::this_thread::sleep_for(10ms);
-    {
-        std::lock_guard lock(program.DisplayMutex);
-        ApplyPanelSettings(options, *live);
-    }
-    PushSettings(link);
-
-    program.Connected.store(true);
-    int16_t lastToggle = 0;
-    {
-        std::lock_guard lock(program.DisplayMutex);
-        live->RunState = Running;
-        lastToggle = live->BufToggle;
-    }
     const auto start = Clock::now();
+    const std::chrono::duration<double> timeout(options.Timeout);
     auto nextProgress = start + ProgressEvery;
+    auto lastData = start;
     uint64_t records = 0;
-    const char* ended = "";
+    std::string ended;
     for (;;) {
-        // Each record flips the buffer pair; a roll pair (slow timebases) does not.
-        if (program.DisplayEvent.Wait(
-                std::chrono::duration_cast<std::chrono::milliseconds>(Wake))) {
-            std::optional<MeasureInput> record;
-            {
-                std::lock_guard lock(program.DisplayMutex);
-                if (live->BufToggle != lastToggle) {
-                    ++records;
-                    if (measureLog.Active()) record = TakeMeasureInput(*live);
-                }
-                lastToggle = live->BufToggle;
-            }
-            if (record &&
-                !measureLog.Write(MeasureScope(*record), records, MeasureLog::Clock::now()))
-                console.Print("could not write " + options.Log);
-        }
+        if (program.DisplayEvent.Wait(std::chrono::duration_cast<std::chrono::milliseconds>(Wake)))
+            lastData = Clock::now();
+        writeLog();
+        records = session.RecordsTaken();
         const auto now = Clock::now();
         if (stop.load()) {
             ended = "stopped";
             break;
         }
-        if (lost.load() || !engine->IsOpen()) {
+        if (lost.load() || !session.PortOpen()) {
             ended = "connection lost";
             break;
         }
         if (options.Records && records >= *options.Records) break;
         if (options.Duration && now - start >= std::chrono::duration<double>(*options.Duration))
             break;
-        if (records > 0 && live->GetRunState() == Stopped) break;  // a SINGLE capture
+        if (records > 0 && live.GetRunState() == Stopped) break;  // a SINGLE capture
+        if (now - lastData >= timeout) {
+            ended = "no record came for " + Seconds(timeout);
+            break;
+        }
         if (now >= nextProgress && !options.Quiet) {
             console.Print(std::to_string(records) + " records, " + Seconds(now - start));
             nextProgress += ProgressEvery;
@@ -255,22 +265,17 @@ int RunCapture(const CaptureOptions& options, std::ostream& out, std::ostream& e
     }
 
     // The record readable now is the last one; the device is let go before the files are made.
-    finishing.store(true);
-    {
-        std::lock_guard lock(program.DisplayMutex);
-        if (live->RunState == Running) {
-            live->RunState = Stopped;
-            live->CaptureSnapshot();
-        }
-    }
-    if (engine->IsOpen()) SendDisconnectCommand(link);
-    engine->Close();
-    program.Connected.store(false);
-    if (!options.Quiet)
-        console.Print(std::to_string(records) + " records in " + Seconds(Clock::now() - start) +
-                      (*ended ? std::string(", ") + ended : std::string()));
+    session.Stop();
+    session.Disconnect();
+    writeLog();
+    records = session.RecordsTaken();
+    const bool timedOut = ended.rfind("no record", 0) == 0;
+    const std::string summary = std::to_string(records) + " records in " +
+                                Seconds(Clock::now() - start) +
+                                (ended.empty() ? std::string() : ", " + ended);
+    if (!options.Quiet || timedOut) console.Print(summary);
 
-    const bool connectionLost = std::string_view(ended) == "connection lost";
+    const bool connectionLost = ended == "connection lost" || timedOut;
     console.LeaveOutFileMessages();
     const bool streamRecorded = finishStreamRecording();
     bool written = streamRecorded;
@@ -288,13 +293,13 @@ int RunCapture(const CaptureOptions& options, std::ostream& out, std::ostream& e
     std::optional<ScopeMeasurements> measured;
     if (!options.Measure.empty()) {
         std::unique_lock lock(program.DisplayMutex);
-        const MeasureInput last = TakeMeasureInput(*live);
+        const MeasureInput last = TakeMeasureInput(live);
         lock.unlock();
         measured = MeasureScope(last);
     }
     if (!options.Out.empty()) wrote(WriteWaveformFile(program, options.Out), options.Out);
     const PictureCaption caption =
-        CaptionOf(*live, LocalTimeNow(),
+        CaptionOf(live, LocalTimeNow(),
                   measured ? MeasurementCaptionLines(options.Measure, *measured)
                            : std::vector<std::string>());
     if (!options.Export.empty())

@@ -1,0 +1,117 @@
+#pragma once
+// One session with a device, without a window: the live scope, the link and its serial engine,
+// connecting and letting go, run and stop, the settings push, the stream recording, and the
+// observers told of every record. The window and ordelcap both drive one.
+//
+// Everything here is called from one controlling thread (the window's UI thread, ordelcap's
+// main thread); the I/O thread feeds the live scope, and the observers are told on it.
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/Connection.h"
+#include "core/RenderObserver.h"
+#include "link/SerialLink.h"
+#include "session/RecordObservers.h"
+
+struct Program;
+class DisplayThread;
+class Oscilloscope;
+class Tserial_event;
+
+class Session {
+public:
+    // `program` is the shared state the session works in; its Window hears the log.
+    explicit Session(Program& program);
+    // Shutdown, and the live scope taken off screen.
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    Program& Prog() const { return program_; }
+    SerialLink& Link() { return link_; }
+    // The serial engine in use, made with the session; a connection that retries replaces it.
+    std::unique_ptr<Tserial_event>& Engine() { return engine_; }
+    // Null until MakeLiveScope has succeeded.
+    Oscilloscope* Live() const { return live_.get(); }
+
+    // The live scope with its six buffers, the program's LiveScope; missing buffers are
+    // reported through the window. False when the scope itself cannot be made.
+    bool MakeLiveScope();
+    // Puts the live scope on screen.
+    void ShowLive();
+
+    // The display thread: draws the shown scope after every data frame.
+    void StartDisplay();
+    void StopDisplay();
+    // The end of the session's threads: no more pictures, then the port and its I/O thread.
+    void Shutdown();
+    // Changes the live scope while no other thread reads or writes it.
+    void ChangeLive(const std::function<void(Oscilloscope&)>& change);
+
+    // Told of every record taken into the live scope while it is shown, and of every picture.
+    void AddObserver(RenderObserver& observer) { observers_.Add(observer); }
+    void RemoveObserver(RenderObserver& observer) { observers_.Remove(observer); }
+
+    // Told on the I/O thread whenever the port closes, let go or lost.
+    void OnPortClosed(std::function<void()> closed) { onPortClosed_ = std::move(closed); }
+    // Opens the chosen port, asks the device who it is and tries once more on a fresh engine.
+    ConnectResult Connect(const LogLine& log, std::chrono::milliseconds detectWait = DetectWait);
+    // The disconnect command while the port is open, the wait for it to go out, the port
+    // closed. False when the command did not leave.
+    bool Disconnect();
+    bool PortOpen() const;
+
+    // The live scope runs: every record the device sends from now on is taken. Counting starts
+    // again from 0.
+    void Run();
+    // The live scope stops; the record readable now stays on display.
+    void Stop();
+    // The live scope stops by itself on the `count`th record after Run (0: it does not).
+    void StopAfter(uint64_t count) { stopAfter_.store(count); }
+    // Records taken since Run.
+    uint64_t RecordsTaken() const { return recordsTaken_.load(); }
+
+    // The settings of the shown scope to the device, in its model's layout.
+    void PushSettings();
+    // Whenever the device sends its own settings or configuration, which replace the live
+    // scope's, `apply` changes the live scope again and the settings go back to the device: on
+    // the I/O thread, before the next frame is handled. Only while no port is open.
+    void AfterDeviceSettings(std::function<void(Oscilloscope&)> apply);
+
+    // Every byte to and from the device into a stream file. False, with `error` saying why,
+    // when the file cannot be made or a recording runs already.
+    bool StartStreamRecording(const std::string& programName, const std::string& path,
+                              std::string& error);
+    // Closes the stream file. False when not every byte reached it.
+    bool StopStreamRecording();
+
+private:
+    // Counts each record and stops the live scope on the last one asked for.
+    class RecordCounter : public RenderObserver {
+    public:
+        explicit RecordCounter(Session& session) : session_(session) {}
+        void PlotDrawn(const Oscilloscope&) override {}
+        void RecordTaken(const Oscilloscope& scope) override;
+
+    private:
+        Session& session_;
+    };
+
+    std::unique_ptr<Tserial_event> MakeEngine();
+
+    Program& program_;
+    SerialLink link_;
+    std::unique_ptr<Oscilloscope> live_;
+    std::unique_ptr<Tserial_event> engine_;
+    std::function<void()> onPortClosed_;
+    std::unique_ptr<DisplayThread> display_;
+    RecordObservers observers_;
+    RecordCounter counter_{*this};
+    std::atomic<uint64_t> recordsTaken_{0};
+    std::atomic<uint64_t> stopAfter_{0};
+};
