@@ -228,7 +228,7 @@ void TMeasurementsWindow::showEvent(QShowEvent* event) {
     QPointer<TMeasurementsWindow> self(this);
     worker_ = std::make_unique<MeasureWorker>(
         mainWindow_.Prog, [self, &port = *mainWindow_.Port](MeasuredPicture picture) {
-            port.Post([self, picture = std::move(picture)] {
+            port.Post([self, picture] {
                 if (self) self->TakePicture(picture);
             });
         });
