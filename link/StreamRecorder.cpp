@@ -79,7 +79,7 @@ void StreamRecorder::WriteLoop() {
             last = stopping_;
         }
         if (!batch.empty() && !WriteOut(batch)) {
-            Fail(std::strerror(errno));
+            Fail(ErrorText(errno));
             return;
         }
         batch.clear();
