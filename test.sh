@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds ordelLab and runs every test with the presets of CMakePresets.json: the release build
-# (warnings as errors), the installed program and its Debian package, the core under
-# ASan + UBSan, the core and the window layer under ThreadSanitizer, and a short bounded run of
-# every fuzz target.
+# (warnings as errors), clang-tidy over the program's sources, the installed program and its
+# Debian package, the core under ASan + UBSan, the core and the window layer under
+# ThreadSanitizer, and a short bounded run of every fuzz target.
 #   ./test.sh           everything (what CI runs)
 #   ./test.sh --quick   the release build and its tests only
 set -euo pipefail
@@ -30,6 +30,9 @@ run_preset() {  # preset, extra cmake arguments...
 echo "== release build"
 run_preset release
 $quick && exit 0
+
+echo "== clang-tidy over the program's sources"
+./scripts/clang-tidy.sh build/release
 
 echo "== install into a temporary prefix and the Debian package"
 ./scripts/check-install.sh build/release

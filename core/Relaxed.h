@@ -10,7 +10,8 @@ class Relaxed {
 public:
     constexpr Relaxed(T value = T{}) noexcept : value_(value) {}
     Relaxed(const Relaxed& other) noexcept : value_(other.load()) {}
-    Relaxed& operator=(const Relaxed& other) noexcept {
+    // One load, then one store: assigning a value to itself stores what it holds.
+    Relaxed& operator=(const Relaxed& other) noexcept {  // NOLINT(cert-oop54-cpp)
         store(other.load());
         return *this;
     }

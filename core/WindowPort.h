@@ -65,6 +65,8 @@ public:
     // Moves a cursor marker and shows it: `edge` is the left edge of a time-cursor marker or the
     // top edge of a voltage-cursor marker.
     virtual void MoveCursorMarker(CursorMarker /*marker*/, int /*edge*/) {}
-    // The finished picture of PlotImage; the window keeps it as long as it shows it.
+    // The finished picture of PlotImage; the window keeps it as long as it shows it (so it is
+    // taken by value, to be moved from).
+    // NOLINTNEXTLINE(performance-unnecessary-value-param)
     virtual void PresentPlot(std::shared_ptr<const Raster> /*plot*/) {}
 };

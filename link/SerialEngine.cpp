@@ -103,11 +103,9 @@ int Tserial_event::Open(const std::string& portName) {
         }
         fd = open(portName.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) openError_.store(errno);
-        if (fd >= 0 && !isatty(fd)) {
+        // Not a terminal, or held exclusively by another program (whose mark stays).
+        if (fd >= 0 && (!isatty(fd) || !TakeExclusive(fd))) {
             close(fd);
-            fd = -1;
-        } else if (fd >= 0 && !TakeExclusive(fd)) {
-            close(fd);  // the mark is another program's: leave it
             fd = -1;
         }
         link_.Reset();
@@ -169,7 +167,7 @@ void Tserial_event::CloseDescriptor() {
     if (fd >= 0) ReleasePort(fd);
 }
 
-void Tserial_event::Run(Callback callback) {
+void Tserial_event::Run(const Callback& callback) {
     ioThreadId_.store(std::this_thread::get_id());
     running_.store(true);
     writePending_ = false;

@@ -78,7 +78,7 @@ public:
 private:
     enum class Step { Continue, Quit };
 
-    void Run(Callback callback);
+    void Run(const Callback& callback);
     Step ServeRead(short portEvents);
     // Writes chunks from the write buffer and TxQueue until both are empty or the port is full.
     Step ServeWrite();

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "core/ErrorText.h"
+
 namespace {
 
 template <typename T>
@@ -25,7 +27,7 @@ T GetLittleEndian(const uint8_t* bytes) {
 // The whole of the open file `fd` at `path`, or why it is not read.
 std::string ReadRegularFile(int fd, const std::string& path, std::vector<uint8_t>& bytes) {
     struct stat status {};
-    if (fstat(fd, &status) != 0) return path + " cannot be read: " + std::strerror(errno);
+    if (fstat(fd, &status) != 0) return path + " cannot be read: " + ErrorText(errno);
     if (S_ISDIR(status.st_mode)) return path + " is a folder, not a stream file";
     if (!S_ISREG(status.st_mode)) return path + " is not a regular file, so not a stream file";
     if (static_cast<uint64_t>(status.st_size) > StreamFileMaxBytes) {
@@ -41,7 +43,7 @@ std::string ReadRegularFile(int fd, const std::string& path, std::vector<uint8_t
         } else if (n == 0) {
             break;  // cut short while it was read
         } else if (errno != EINTR) {
-            return path + " cannot be read: " + std::strerror(errno);
+            return path + " cannot be read: " + ErrorText(errno);
         }
     }
     bytes.resize(done);
@@ -125,7 +127,7 @@ bool LoadStreamFile(const std::string& path, StreamFile& file, std::string& prob
     // Not held up by a pipe that nobody writes to: it is refused as no regular file.
     const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        problem = path + " cannot be read: " + std::strerror(errno);
+        problem = path + " cannot be read: " + ErrorText(errno);
         return false;
     }
     std::vector<uint8_t> bytes;

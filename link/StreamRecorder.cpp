@@ -4,7 +4,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
+
+#include "core/ErrorText.h"
 
 bool StreamRecorder::Start(const std::string& path, const std::string& text, std::string& error,
                            FailureHandler onFailure) {
@@ -14,14 +15,14 @@ bool StreamRecorder::Start(const std::string& path, const std::string& text, std
     }
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0644);
     if (fd < 0) {
-        error = path + ": " + std::strerror(errno);
+        error = path + ": " + ErrorText(errno);
         return false;
     }
     fd_ = fd;
     failed_ = false;
     onFailure_ = std::move(onFailure);
     if (!WriteOut(StreamHeaderBytes(text))) {
-        error = path + ": " + std::strerror(errno);
+        error = path + ": " + ErrorText(errno);
         close(fd_);
         fd_ = -1;
         return false;
@@ -78,7 +79,7 @@ void StreamRecorder::WriteLoop() {
             last = stopping_;
         }
         if (!batch.empty() && !WriteOut(batch)) {
-            Fail(std::strerror(errno));
+            Fail(ErrorText(errno));
             return;
         }
         batch.clear();

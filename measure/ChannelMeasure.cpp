@@ -28,7 +28,7 @@ struct Sums {
     // Of sample - ref: the mean and the mean square, from exact integer sums.
     double Mean(int ref) const { return double(Sum - Count * ref) / double(Count); }
     double MeanSquare(int ref) const {
-        return double(SumOfSquares - 2 * ref * Sum + Count * ref * ref) / double(Count);
+        return double(SumOfSquares - 2 * Sum * ref + Count * ref * ref) / double(Count);
     }
 };
 
@@ -39,7 +39,7 @@ Sums SumsOf(std::span<const Sample> samples) {
         lowest = std::min<int>(lowest, s);
         highest = std::max<int>(highest, s);
         sum += s;
-        sumOfSquares += int32_t{s} * int32_t{s};
+        sumOfSquares += int64_t{s} * s;
     }
     return {lowest, highest, int64_t(samples.size()), sum, sumOfSquares};
 }

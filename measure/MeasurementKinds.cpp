@@ -34,6 +34,7 @@ const MeasurementInfo& InfoOf(Measurement kind) {
 
 std::vector<Measurement> AllMeasurements() {
     std::vector<Measurement> all;
+    all.reserve(Measurements.size());
     for (const MeasurementInfo& info : Measurements) all.push_back(info.Kind);
     return all;
 }

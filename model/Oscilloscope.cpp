@@ -29,13 +29,13 @@ int16_t KeepInTable(int16_t index, std::size_t rows) {
 
 // A per-channel field, or -1 for a channel number other than 1 or 2.
 int16_t ReadChannel(const ChannelState* channel, Relaxed<int16_t> ChannelState::*field) {
-    return channel ? (channel->*field).load() : -1;
+    return channel ? (channel->*field).load() : int16_t{-1};
 }
 
 // Stores a clamped value in a channel and returns it; a bad channel number stores nothing.
 int16_t StoreInChannel(ChannelState* channel, Relaxed<int16_t> ChannelState::*field,
                        int16_t value) {
-    return channel ? channel->*field = value : -1;
+    return channel ? channel->*field = value : int16_t{-1};
 }
 
 void FreeBuffers(ChannelState& channel) {

@@ -22,7 +22,7 @@ float ScaleRatio(double numerator, double denominator) {
 // Every 5 captured samples give 2 shown samples: the first, and the midpoint at 2.5 samples.
 uint32_t CompressByTwoAndAHalf(const Sample* src, Sample* dst, uint32_t length) {
     const uint32_t pairs = static_cast<uint32_t>(length / 2.5) / 2;
-    for (uint32_t k = 0; k < pairs; ++k) {
+    for (size_t k = 0; k < pairs; ++k) {
         dst[2 * k] = src[5 * k];
         dst[2 * k + 1] = static_cast<Sample>((src[5 * k + 2] + src[5 * k + 3]) / 2);
     }

@@ -123,6 +123,7 @@ std::vector<CaptionRow> CaptionRows(const std::string& line, int scale) {
         WrapCaptionLine(QString::fromStdString(line), Raster::Width * scale - 2 * left, indent,
                         [&](const QString& text) { return metrics.horizontalAdvance(text); });
     std::vector<CaptionRow> rows;
+    rows.reserve(texts.size());
     for (const QString& text : texts) rows.push_back({rows.empty() ? left : left + indent, text});
     return rows;
 }

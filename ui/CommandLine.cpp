@@ -10,19 +10,19 @@ namespace {
 
 constexpr uint32_t HighestBaudRate = 4000000;
 
-const QCommandLineOption PortOption({"p", "port"}, "Serial port to use, such as /dev/ttyUSB0.",
-                                    "DEV");
-const QCommandLineOption BaudOption({"b", "baud"}, "Bit rate of the serial port.", "N");
-const QCommandLineOption ConnectOption("connect", "Connect to the device at start-up.");
-const QCommandLineOption RunOption("run", "Connect and start acquisition at start-up.");
-const QCommandLineOption SettingsOption("settings", "Use FILE as the settings file.", "FILE");
-
 void DescribeOptions(QCommandLineParser& parser) {
     parser.setApplicationDescription(
         "Front end for two-channel serial-port oscilloscopes and a waveform generator.");
     parser.addPositionalArgument("FILE", "Waveform files to open as recalls (up to four).",
                                  "[FILE...]");
-    parser.addOptions({PortOption, BaudOption, ConnectOption, RunOption, SettingsOption});
+    // Asked for by their long names.
+    parser.addOptions({
+        {{"p", "port"}, "Serial port to use, such as /dev/ttyUSB0.", "DEV"},
+        {{"b", "baud"}, "Bit rate of the serial port.", "N"},
+        {"connect", "Connect to the device at start-up."},
+        {"run", "Connect and start acquisition at start-up."},
+        {"settings", "Use FILE as the settings file.", "FILE"},
+    });
     parser.addHelpOption();
     parser.addVersionOption();
 }
@@ -71,25 +71,25 @@ ParsedCommandLine ParseLaunchArguments(const QStringList& arguments) {
     if (options.ShowHelp || options.ShowVersion) return result;
 
     options.Files = parser.positionalArguments();
-    options.Connect = parser.isSet(ConnectOption) || parser.isSet(RunOption);
-    options.Run = parser.isSet(RunOption);
-    if (parser.isSet(BaudOption)) {
-        options.Baud = BaudValue(parser.value(BaudOption));
+    options.Connect = parser.isSet("connect") || parser.isSet("run");
+    options.Run = parser.isSet("run");
+    if (parser.isSet("baud")) {
+        options.Baud = BaudValue(parser.value("baud"));
         if (!options.Baud) {
-            result.Error = "bad bit rate '" + parser.value(BaudOption) +
+            result.Error = "bad bit rate '" + parser.value("baud") +
                            "': a whole number from 1 to " + QString::number(HighestBaudRate);
             return result;
         }
     }
-    if (parser.isSet(PortOption)) {
-        options.Port = parser.value(PortOption);
+    if (parser.isSet("port")) {
+        options.Port = parser.value("port");
         if (!ProbePort(options.Port.toStdString())) {
             result.Error = "no serial port at " + options.Port;
             return result;
         }
     }
-    if (parser.isSet(SettingsOption)) {
-        options.Settings = parser.value(SettingsOption);
+    if (parser.isSet("settings")) {
+        options.Settings = parser.value("settings");
         result.Error = CheckedSettingsFile(options.Settings);
         if (!result.Error.isEmpty()) return result;
     }

@@ -34,8 +34,8 @@ QString CountText(uint64_t count) {
 }
 
 // The widest text each kind of column is made for; a wider one is cut short with "...".
-const QString WidestValue = "-888.888 KHz";
-const QString WidestCount = "8888888";
+constexpr const char* WidestValue = "-888.888 KHz";
+constexpr const char* WidestCount = "8888888";
 
 // A channel's value column is headed "CH1", or "CH1 (clipped)" while its record reaches an end
 // of the device's range and its volts are not to be trusted.
@@ -228,7 +228,7 @@ void TMeasurementsWindow::showEvent(QShowEvent* event) {
     QPointer<TMeasurementsWindow> self(this);
     worker_ = std::make_unique<MeasureWorker>(
         mainWindow_.Prog, [self, &port = *mainWindow_.Port](MeasuredPicture picture) {
-            port.Post([self, picture = std::move(picture)] {
+            port.Post([self, picture] {
                 if (self) self->TakePicture(picture);
             });
         });
@@ -253,7 +253,7 @@ void TMeasurementsWindow::TakePicture(const MeasuredPicture& picture) {
     last_ = picture;
     if (refresh_->isActive()) return;
     const qint64 since = sinceRefresh_.isValid() ? sinceRefresh_.elapsed() : RefreshInterval;
-    refresh_->start(std::max<qint64>(0, RefreshInterval - since));
+    refresh_->start(static_cast<int>(std::max<qint64>(0, RefreshInterval - since)));
 }
 
 void TMeasurementsWindow::ShowValues() {

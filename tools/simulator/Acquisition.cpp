@@ -108,7 +108,7 @@ std::optional<double> Acquisition::FindTrigger(const DeviceSettings& s, double f
     };
     bool armed = false;
     for (long k = 0; k < steps; ++k) {
-        const double t = from + k * dt;
+        const double t = from + static_cast<double>(k) * dt;
         if (armed && through(t)) {
             double before = t - dt;
             double after = t;

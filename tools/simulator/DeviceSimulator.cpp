@@ -6,9 +6,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <ctime>
 
+#include "core/ErrorText.h"
 #include "link/FrameIds.h"
 #include "link/SerialLink.h"
 
@@ -56,7 +56,7 @@ bool DeviceSimulator::Start() {
         thread_.joinable() ? "the device is already running" : OptionsProblem(options_);
     if (problem.empty() && wakeFd_ < 0) {
         wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-        if (wakeFd_ < 0) problem = std::string("eventfd: ") + std::strerror(errno);
+        if (wakeFd_ < 0) problem = std::string("eventfd: ") + ErrorText(errno);
     }
     if (!problem.empty()) {
         std::lock_guard lock(mutex_);

@@ -9,14 +9,15 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <cstring>
+
+#include "core/ErrorText.h"
 
 namespace ordelsim {
 
 namespace {
 
 std::string SystemError(const char* what) {
-    return std::string(what) + ": " + std::strerror(errno);
+    return std::string(what) + ": " + ErrorText(errno);
 }
 
 }  // namespace
