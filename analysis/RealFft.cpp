@@ -68,7 +68,7 @@ std::vector<std::complex<double>> RealFft(std::span<const double> samples) {
     if (length == 0) return {};
     const auto plan = PlanFor(length);
     DoubleBuffer in(static_cast<double*>(fftw_malloc(sizeof(double) * std::size_t(length))));
-    const std::size_t bins = std::size_t(length / 2 + 1);
+    const std::size_t bins = samples.size() / 2 + 1;
     ComplexBuffer out(static_cast<fftw_complex*>(fftw_malloc(sizeof(fftw_complex) * bins)));
     std::memcpy(in.get(), samples.data(), sizeof(double) * std::size_t(length));
     plan->Execute(in.get(), out.get());

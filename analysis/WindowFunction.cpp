@@ -74,9 +74,11 @@ std::vector<double> WindowSamples(WindowChoice choice, int length) {
     }
     const auto terms = CosineTerms(choice.kind);
     for (int n = 0; n < length; ++n) {
-        double value = 0, sign = 1;
-        for (std::size_t m = 0; m < terms.size(); ++m, sign = -sign)
+        double value = 0;
+        for (std::size_t m = 0; m < terms.size(); ++m) {
+            const double sign = m % 2 == 0 ? 1.0 : -1.0;
             value += sign * terms[m] * std::cos(2 * pi * double(m) * n / length);
+        }
         w[std::size_t(n)] = value;
     }
     return w;
