@@ -9,48 +9,27 @@
 #include <optional>
 #include <vector>
 
+#include "FuzzInput.h"
 #include "analysis/ChannelAnalysis.h"
 
 namespace {
-
-void Require(bool condition) {
-    if (!condition) std::abort();
-}
 
 void RequireFinite(std::optional<double> value) {
     Require(!value || std::isfinite(*value));
 }
 
-class Bytes {
-public:
-    Bytes(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-    template <typename T>
-    T Take() {
-        T value{};
-        const size_t n = std::min(sizeof value, size_);
-        if (n > 0) std::memcpy(&value, data_, n);
-        data_ += n;
-        size_ -= n;
-        return value;
-    }
-    size_t Left() const { return size_; }
-
-private:
-    const uint8_t* data_;
-    size_t size_;
-};
-
 void RequireFinite(const ChannelAnalysis& a) {
     if (a.spectrum)
         for (double p : a.spectrum->power) Require(std::isfinite(p) && p >= 0);
     for (const auto& peak : a.peaks)
-        Require(std::isfinite(peak.bin) && std::isfinite(peak.frequency) && std::isfinite(peak.vrms));
+        Require(std::isfinite(peak.bin) && std::isfinite(peak.frequency) &&
+                std::isfinite(peak.vrms));
     for (const auto& marker : a.harmonics)
         Require(std::isfinite(marker.frequency) && std::isfinite(marker.vrms));
     const auto& f = a.figures;
-    for (const auto& value : {f.fundamentalHz, f.fundamentalVrms, f.thdDb, f.thdPlusNDb, f.snrDb,
-                              f.sinadDb, f.sfdrDb, f.noiseFloorVrms, f.noiseDensity, f.enob,
-                              a.sineFit.sinadDb, a.sineFit.enob})
+    for (const auto& value :
+         {f.fundamentalHz, f.fundamentalVrms, f.thdDb, f.thdPlusNDb, f.snrDb, f.sinadDb, f.sfdrDb,
+          f.noiseFloorVrms, f.noiseDensity, f.enob, a.sineFit.sinadDb, a.sineFit.enob})
         RequireFinite(value);
     if (const auto& fit = a.sineFit.fit)
         Require(std::isfinite(fit->frequency) && std::isfinite(fit->amplitude) &&
@@ -61,7 +40,7 @@ void RequireFinite(const ChannelAnalysis& a) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    Bytes bytes(data, size);
+    FuzzBytes bytes(data, size);
     AnalysisSettings settings;
     settings.window.kind = WindowKind(bytes.Take<uint8_t>() % 7);
     settings.window.kaiserBeta = bytes.Take<double>();

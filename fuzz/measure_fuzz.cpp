@@ -9,39 +9,20 @@
 #include <cstring>
 #include <vector>
 
+#include "FuzzInput.h"
 #include "measure/MeasureFormat.h"
 #include "measure/MeasureInput.h"
 #include "model/Oscilloscope.h"
 
 namespace {
 
-void Require(bool condition) {
-    if (!condition) std::abort();
+// The rest of the input as samples (copied: the bytes need not be aligned for them).
+std::vector<Sample> RestAsSamples(const FuzzBytes& bytes) {
+    std::vector<Sample> samples(bytes.Left() / sizeof(Sample));
+    if (!samples.empty())
+        std::memcpy(samples.data(), bytes.Rest(), samples.size() * sizeof(Sample));
+    return samples;
 }
-
-class Bytes {
-public:
-    Bytes(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-    template <typename T>
-    T Take() {
-        T value{};
-        const size_t n = std::min(sizeof value, size_);
-        if (n > 0) std::memcpy(&value, data_, n);
-        data_ += n;
-        size_ -= n;
-        return value;
-    }
-    // The rest, as samples (copied: the bytes need not be aligned for them).
-    std::vector<Sample> Samples() const {
-        std::vector<Sample> samples(size_ / sizeof(Sample));
-        if (!samples.empty()) std::memcpy(samples.data(), data_, samples.size() * sizeof(Sample));
-        return samples;
-    }
-
-private:
-    const uint8_t* data_;
-    size_t size_;
-};
 
 void RequireFinite(const ChannelMeasurements& measured) {
     for (std::size_t k = 0; k < MeasurementCount; ++k) {
@@ -54,7 +35,7 @@ void RequireFinite(const ChannelMeasurements& measured) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    Bytes bytes(data, size);
+    FuzzBytes bytes(data, size);
     const auto vsen = bytes.Take<int8_t>();
     const auto timebase = bytes.Take<int8_t>();
     const auto ref = bytes.Take<int16_t>();
@@ -64,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto cursorT2 = bytes.Take<int16_t>();
     const auto voltsPerUnit = bytes.Take<double>();
     const auto secondsPerSample = bytes.Take<double>();
-    std::vector<Sample> samples = bytes.Samples();
+    std::vector<Sample> samples = RestAsSamples(bytes);
     if (samples.size() > 24000) samples.resize(24000);
 
     // The raw scale, whatever the doubles are.

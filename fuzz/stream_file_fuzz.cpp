@@ -9,15 +9,12 @@
 #include <cstdlib>
 #include <vector>
 
+#include "FuzzInput.h"
 #include "link/FrameIds.h"
 #include "link/StreamFile.h"
 #include "tools/simulator/StreamReplay.h"
 
 namespace {
-
-void Require(bool condition) {
-    if (!condition) std::abort();
-}
 
 // What the replay of `file` at `speed` serves from the program's request to its end, each part
 // asked for at the moment the replay said it falls due.

@@ -8,16 +8,13 @@
 #include <sstream>
 #include <string>
 
+#include "FuzzInput.h"
 #include "core/WindowPort.h"
 #include "files/WaveformFile.h"
 #include "files/WaveformLines.h"
 #include "model/Oscilloscope.h"
 
 namespace {
-
-void Require(bool condition) {
-    if (!condition) std::abort();
-}
 
 void CheckRewrite(const Oscilloscope& scope) {
     // The rewritten line 1 has a fresh date and time; texts that leave it no room are skipped.
