@@ -639,14 +639,20 @@ TEST(CaptureTool, TakesEveryRecordOfAReplayTwoToARead) {
     }
 }
 
-TEST(CaptureTool, ASilentDeviceEndsTheCaptureAfterTheTimeout) {
-    TempFolder folder;
+// A replayed model 3 that answers the identification and then sends nothing; its stream file
+// lies in `folder`.
+ordelsim::SimulatorOptions SilentModel3Replay(const TempFolder& folder) {
     const std::string silent = folder.File("silent.ors");
     const std::vector<uint8_t> header = StreamHeaderBytes("[Stream]\nDevice=O3\n");
     WriteWholeFile(silent, std::string(header.begin(), header.end()));
     ordelsim::SimulatorOptions options;
     options.ReplayFile = silent;
-    ordelsim::DeviceSimulator replay(options);
+    return options;
+}
+
+TEST(CaptureTool, ASilentDeviceEndsTheCaptureAfterTheTimeout) {
+    TempFolder folder;
+    ordelsim::DeviceSimulator replay(SilentModel3Replay(folder));
     ASSERT_TRUE(replay.Start()) << replay.LastError();
 
     const ToolRun run = RunTool({"--port", replay.PortPath(), "--records", "10", "--timeout",
@@ -698,14 +704,8 @@ TEST(CaptureTool, ARecordedSessionReplaysToTheSameFiles) {
 }
 
 TEST(CaptureTool, WithoutARecordItSaysWhatItDidNotWrite) {
-    // A replayed model 3 that answers and then sends nothing.
     TempFolder folder;
-    const std::string silent = folder.File("silent.ors");
-    const std::vector<uint8_t> header = StreamHeaderBytes("[Stream]\nDevice=O3\n");
-    WriteWholeFile(silent, std::string(header.begin(), header.end()));
-    ordelsim::SimulatorOptions options;
-    options.ReplayFile = silent;
-    ordelsim::DeviceSimulator replay(options);
+    ordelsim::DeviceSimulator replay(SilentModel3Replay(folder));
     ASSERT_TRUE(replay.Start()) << replay.LastError();
 
     TempFolder outputs;
