@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -135,7 +136,11 @@ private slots:
         QFETCH(QString, unitName);
         QFETCH(QString, modelLine);
         QFETCH(bool, canRun);
-        Bench bench(kind);
+        // A model 4 polls now and then, and the program answers at once: no poll comes here, so
+        // that nothing the program answers can follow its disconnect command.
+        Bench bench(kind, FaultMode::None, [](ordelsim::SimulatorOptions& options) {
+            options.Model4PollInterval = std::chrono::hours(1);
+        });
         TOrdelscope& window = bench.window();
         bench.program().BaudRate = 57600;
         const qsizetype before = MarkLog(window);
@@ -158,8 +163,13 @@ private slots:
         QVERIFY(!window.CaptureStop->isEnabled());
         QVERIFY(bench.program().Connected.load());
         QCOMPARE(bench.live().RunState, int16_t(Stopped));
-        if (kind == DeviceKind::Model4)  // its configuration frame sets the model's limits
+        if (kind == DeviceKind::Model4) {
+            // Its configuration frame sets the model's limits, and the program answers it with
+            // its settings before the disconnect command goes.
             QTRY_COMPARE_WITH_TIMEOUT(bench.live().DeviceModel, int16_t(4), Patience);
+            QTRY_VERIFY_WITH_TIMEOUT(
+                QString::fromStdString(bench.Written()).contains("00 FE C0 1E 00 22"), Patience);
+        }
 
         bench.Click(window.btnConnect);
         // The port has taken the disconnect command as the last bytes before it closed.
