@@ -1,5 +1,6 @@
 // Any record of any length and any scale measured: every value is a finite number or no value,
-// never NaN or infinity, and nothing reads outside the record.
+// never NaN or infinity, and nothing reads outside the record. The lowest bit of the flags byte
+// picks the entry: the raw scale as the input gives it, or the scope on screen.
 
 #include <algorithm>
 #include <cmath>
@@ -49,7 +50,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (samples.size() > 24000) samples.resize(24000);
 
     // The raw scale, whatever the doubles are.
-    RequireFinite(MeasureChannel(samples, ChannelScale{ref, voltsPerUnit, secondsPerSample}));
+    if ((flags & 1) == 0) {
+        RequireFinite(MeasureChannel(samples, ChannelScale{ref, voltsPerUnit, secondsPerSample}));
+        return 0;
+    }
 
     // The scope on screen with the record and the scale indices as they come.
     if (samples.empty()) return 0;

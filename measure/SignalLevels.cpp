@@ -1,9 +1,10 @@
 #include "measure/SignalLevels.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
-#include <vector>
+#include <cstddef>
 
 namespace {
 
@@ -25,20 +26,22 @@ struct Histogram {
     int Lowest = 0;
     int Shift = 0;  // a bin is 2^Shift values wide
     int BinWidth = 1;
-    std::vector<uint32_t> Counts;
+    std::size_t Bins = 0;
+    std::array<uint32_t, MaxBins + 1> Counts{};
 
     double ValueOf(std::size_t bin) const { return Lowest + double(bin) * BinWidth; }
 };
 
-Histogram MakeHistogram(std::span<const Sample> samples, int lowest, int highest) {
-    Histogram histogram;
+void FillHistogram(Histogram& histogram, std::span<const Sample> samples, int lowest,
+                   int highest) {
     histogram.Lowest = lowest;
     const int range = highest - lowest + 1;
     while ((range >> histogram.Shift) > MaxBins) ++histogram.Shift;
     histogram.BinWidth = 1 << histogram.Shift;
-    const std::size_t bins = std::size_t(range >> histogram.Shift) + 1;
+    histogram.Bins = std::size_t(range >> histogram.Shift) + 1;
     // Two tables, taken in turn, so that runs of one value do not wait on their own counts.
-    std::vector<uint32_t> even(bins, 0), odd(bins, 0);
+    std::array<uint32_t, MaxBins + 1> odd{};
+    auto& even = histogram.Counts;
     const int shift = histogram.Shift;
     std::size_t i = 0;
     for (; i + 1 < samples.size(); i += 2) {
@@ -46,9 +49,7 @@ Histogram MakeHistogram(std::span<const Sample> samples, int lowest, int highest
         ++odd[std::size_t((samples[i + 1] - lowest) >> shift)];
     }
     if (i < samples.size()) ++even[std::size_t((samples[i] - lowest) >> shift)];
-    for (std::size_t bin = 0; bin < bins; ++bin) even[bin] += odd[bin];
-    histogram.Counts = std::move(even);
-    return histogram;
+    for (std::size_t bin = 0; bin < histogram.Bins; ++bin) even[bin] += odd[bin];
 }
 
 // The level of the half of the histogram from bin `first` (by the middle) to bin `last` (by the
@@ -56,23 +57,31 @@ Histogram MakeHistogram(std::span<const Sample> samples, int lowest, int highest
 double HalfLevel(const Histogram& histogram, std::size_t first, std::size_t last, double band,
                  bool small, double extreme) {
     const std::size_t low = std::min(first, last), high = std::max(first, last);
-    const auto counts = std::span(histogram.Counts).subspan(low, high - low + 1);
-    // The mode nearest the extreme wins a tie.
-    const auto mode = last >= first ? std::max_element(counts.rbegin(), counts.rend()).base() - 1
-                                    : std::max_element(counts.begin(), counts.end());
-    const double modeValue = histogram.ValueOf(low + std::size_t(mode - counts.begin()));
-    uint64_t inHalf = 0, near = 0;
-    double sum = 0;
-    for (std::size_t bin = low; bin <= high; ++bin) {
+    // The mode nearest the extreme wins a tie: walk from the extreme, keep the first maximum.
+    const std::ptrdiff_t step = last >= first ? -1 : 1;
+    std::size_t mode = last;
+    uint64_t inHalf = 0;
+    for (std::size_t bin = last;; bin = std::size_t(std::ptrdiff_t(bin) + step)) {
         const uint32_t count = histogram.Counts[bin];
         inHalf += count;
-        if (std::fabs(histogram.ValueOf(bin) - modeValue) > band) continue;
+        if (count > histogram.Counts[mode]) mode = bin;
+        if (bin == first) break;
+    }
+    // Bins are whole multiples of the bin width apart, so those within the band of the mode
+    // form one run around it.
+    const auto reach = std::size_t(band / histogram.BinWidth);
+    const std::size_t nearFirst = mode - std::min(reach, mode - low);
+    const std::size_t nearLast = mode + std::min(reach, high - mode);
+    uint64_t near = 0;
+    double sum = 0;
+    for (std::size_t bin = nearFirst; bin <= nearLast; ++bin) {
+        const uint32_t count = histogram.Counts[bin];
         near += count;
         sum += histogram.ValueOf(bin) * count;
     }
     if (near == 0 || double(near) < FlatShare * double(inHalf)) return extreme;
-    const double averageBin = double(inHalf) / double(counts.size());
-    if (small && double(*mode) < StandOut * averageBin) return extreme;
+    const double averageBin = double(inHalf) / double(high - low + 1);
+    if (small && double(histogram.Counts[mode]) < StandOut * averageBin) return extreme;
     return sum / double(near);
 }
 
@@ -80,21 +89,22 @@ double HalfLevel(const Histogram& histogram, std::size_t first, std::size_t last
 
 SignalLevels HistogramLevels(std::span<const Sample> samples, int lowest, int highest) {
     if (lowest == highest) return {double(highest), double(lowest)};
-    const Histogram histogram = MakeHistogram(samples, lowest, highest);
+    Histogram histogram;
+    FillHistogram(histogram, samples, lowest, highest);
     const double middle = (lowest + highest) / 2.0;
     const double band = std::max<double>(MinLevelBand, LevelBand * (highest - lowest));
     const bool small = LevelBand * (highest - lowest) < MinLevelBand;
 
     // The bins wholly below and wholly above the middle value.
     std::size_t lowerLast = 0;
-    while (lowerLast + 1 < histogram.Counts.size() && histogram.ValueOf(lowerLast + 1) < middle)
+    while (lowerLast + 1 < histogram.Bins && histogram.ValueOf(lowerLast + 1) < middle)
         ++lowerLast;
-    std::size_t upperFirst = histogram.Counts.size() - 1;
+    std::size_t upperFirst = histogram.Bins - 1;
     while (upperFirst > 0 && histogram.ValueOf(upperFirst - 1) > middle) --upperFirst;
 
     SignalLevels levels;
     levels.Top =
-        HalfLevel(histogram, upperFirst, histogram.Counts.size() - 1, band, small, highest);
+        HalfLevel(histogram, upperFirst, histogram.Bins - 1, band, small, highest);
     levels.Base = HalfLevel(histogram, lowerLast, 0, band, small, lowest);
     return levels;
 }
