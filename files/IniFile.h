@@ -39,18 +39,31 @@ private:
         size_t header;
         size_t end;
     };
-    bool FindSection(std::string_view section, SectionRange& range) const;
+    // Both take the name in lower case.
+    bool FindSection(std::string_view matchName, SectionRange& range) const;
     // Index of the key's line inside the section, or lines_.size().
-    size_t FindKey(const SectionRange& range, std::string_view key) const;
+    size_t FindKey(const SectionRange& range, std::string_view matchName) const;
 
     // A line with what it holds, read once when it is made, not at every look-up.
     struct Line {
         explicit Line(std::string text);
         std::string Text;
         enum class Kind { Other, Section, Key } Holds = Kind::Other;
-        std::string Name;  // of the section or the key
+        std::string MatchName;  // of the section or the key, in lower case
+        size_t NameAt = 0, NameLength = 0;
+        size_t ValueAt = 0, ValueLength = 0;  // of a key
+
+        std::string_view Name() const { return std::string_view(Text).substr(NameAt, NameLength); }
+        std::string_view Value() const {
+            return std::string_view(Text).substr(ValueAt, ValueLength);
+        }
     };
 
+    // Every change of lines_ goes through these, which keep sectionLines_ in step.
+    void InsertLine(size_t at, Line line);
+    void ReplaceLine(size_t at, Line line);
+
     std::vector<Line> lines_;
+    std::vector<size_t> sectionLines_;  // indexes of the section lines, in order
     bool crlf_ = false;
 };

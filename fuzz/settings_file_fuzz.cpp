@@ -3,9 +3,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 
+#include "FuzzInput.h"
 #include "app/SettingsFile.h"
 #include "core/Program.h"
 #include "files/IniFile.h"
@@ -20,13 +20,6 @@ struct LiveScope {
     Oscilloscope scope{LiveBufferCapacity};
 };
 
-// Everything SaveSettings would write for `live`, as text.
-std::string Saved(LiveScope& live) {
-    IniFile fresh;
-    StoreSettings(fresh, live.program, live.scope);
-    return fresh.Text();
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -34,10 +27,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     LiveScope first;
     ApplySettings(ini, first.program, first.scope);
 
-    // Saved into the hand-edited file, as closing the window does, and loaded again.
+    // Saved into the hand-edited file, as closing the window does, loaded again and saved again:
+    // the second save finds every value in place.
     StoreSettings(ini, first.program, first.scope);
+    IniFile reread(ini.Text());
+    const std::string loaded = reread.Text();
     LiveScope second;
-    ApplySettings(IniFile(ini.Text()), second.program, second.scope);
-    if (Saved(first) != Saved(second)) std::abort();
+    ApplySettings(reread, second.program, second.scope);
+    StoreSettings(reread, second.program, second.scope);
+    Require(reread.Text() == loaded);
     return 0;
 }
