@@ -115,16 +115,18 @@ std::optional<SineFit> FitSine(std::span<const double> volts, double sampleRate,
 
     double omega = 2 * pi * startFrequency / sampleRate;
     auto terms = FitTerms<3>(volts, omega, {});
-    for (int iteration = 0; terms && iteration < MostSineFitIterations; ++iteration) {
+    bool converged = false;
+    for (int iteration = 0; terms && !converged && iteration < MostSineFitIterations;
+         ++iteration) {
         terms = FitTerms<4>(volts, omega, *terms);
         if (!terms) break;
         omega += terms->frequencyStep / double(count);
         if (!(omega > 0 && omega < pi)) return std::nullopt;
         // Done when the step turns the phase across the whole record by a micro-radian: the sine
         // then moves by a millionth of its amplitude, far below any converter's noise.
-        if (std::abs(terms->frequencyStep) < 1e-6) break;
+        converged = std::abs(terms->frequencyStep) < 1e-6;
     }
-    if (!terms) return std::nullopt;
+    if (!terms || !converged) return std::nullopt;
 
     // The residual the last solution left, unless it is lost in the rounding of that
     // difference (a fit better than 90 dB): then taken sample by sample.

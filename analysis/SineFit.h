@@ -13,10 +13,12 @@ struct SineFit {
     double residualRms = 0;  // volts: what the sine leaves of the record
 };
 
-inline constexpr int MostSineFitIterations = 30;
+// Started within a fraction of a bin of a tone, the fit settles in three to five steps; one that
+// has not settled by then follows noise, not a sine.
+inline constexpr int MostSineFitIterations = 6;
 
 // The sine that fits `volts` (sampled at `sampleRate`) best, started from `startFrequency`; no
-// value if the record holds no sine to fit (constant, too short) or the fit runs off to DC or
-// the Nyquist frequency.
+// value if the record holds no sine to fit (constant, too short, noise the fit does not settle
+// on) or the fit runs off to DC or the Nyquist frequency.
 std::optional<SineFit> FitSine(std::span<const double> volts, double sampleRate,
                                double startFrequency);

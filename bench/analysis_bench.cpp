@@ -33,9 +33,27 @@ std::vector<std::uint8_t> NoisySineCounts(double cycles, unsigned seed) {
     return counts;
 }
 
-void AnalyseBothChannels(benchmark::State& state, WindowChoice window) {
-    const std::vector<std::uint8_t> channels[] = {NoisySineCounts(90.37, 1),
-                                                  NoisySineCounts(1234.71, 2)};
+// A count of noise around the middle: a channel with nothing on it.
+std::vector<std::uint8_t> NoiseCounts(unsigned seed) {
+    std::mt19937 random(seed);
+    std::normal_distribution<double> noise(127.5, 1.0);
+    std::vector<std::uint8_t> counts(Length);
+    for (auto& count : counts) count = std::uint8_t(std::clamp(std::round(noise(random)), 0.0, 255.0));
+    return counts;
+}
+
+// A square of `cycles` periods between counts 30 and 220, the simulator's channel 1 shape.
+std::vector<std::uint8_t> SquareCounts(double cycles) {
+    std::vector<std::uint8_t> counts(Length);
+    for (int n = 0; n < Length; ++n)
+        counts[std::size_t(n)] = std::fmod(cycles * n / Length, 1.0) < 0.5 ? 220 : 30;
+    return counts;
+}
+
+void AnalyseBothChannels(benchmark::State& state, WindowChoice window,
+                         const std::vector<std::uint8_t>& first,
+                         const std::vector<std::uint8_t>& second) {
+    const std::vector<std::uint8_t> channels[] = {first, second};
     const AnalysisSettings settings{window, 10, 256 * VoltsPerCount};
     SpectrumAverager averagers[] = {SpectrumAverager({AveragingMode::Power, 10}),
                                     SpectrumAverager({AveragingMode::Power, 10})};
@@ -49,13 +67,27 @@ void AnalyseBothChannels(benchmark::State& state, WindowChoice window) {
 }
 
 void BM_AnalyseBothChannels(benchmark::State& state) {
-    AnalyseBothChannels(state, {WindowKind::BlackmanHarris, 0});
+    AnalyseBothChannels(state, {WindowKind::BlackmanHarris, 0}, NoisySineCounts(90.37, 1),
+                        NoisySineCounts(1234.71, 2));
 }
 BENCHMARK(BM_AnalyseBothChannels)->Unit(benchmark::kMicrosecond);
 
 void BM_AnalyseBothChannelsKaiser(benchmark::State& state) {
-    AnalyseBothChannels(state, {WindowKind::Kaiser, 9});
+    AnalyseBothChannels(state, {WindowKind::Kaiser, 9}, NoisySineCounts(90.37, 1),
+                        NoisySineCounts(1234.71, 2));
 }
 BENCHMARK(BM_AnalyseBothChannelsKaiser)->Unit(benchmark::kMicrosecond);
 
+// A square and a sine, as the simulator sends them: the sine fit of a square finds no sine.
+void BM_AnalyseSquareAndSine(benchmark::State& state) {
+    AnalyseBothChannels(state, {WindowKind::BlackmanHarris, 0}, SquareCounts(40.3),
+                        NoisySineCounts(1234.71, 2));
+}
+BENCHMARK(BM_AnalyseSquareAndSine)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
+
+void BM_AnalyseNoiseOnly(benchmark::State& state) {
+    AnalyseBothChannels(state, {WindowKind::BlackmanHarris, 0}, NoiseCounts(3), NoiseCounts(4));
+}
+BENCHMARK(BM_AnalyseNoiseOnly)->Unit(benchmark::kMicrosecond);

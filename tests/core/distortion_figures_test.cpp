@@ -105,6 +105,18 @@ TEST(DistortionFigures, RecordsWithoutATone) {
     EXPECT_FALSE(FitSine(std::vector<double>(100, 2.0), SampleRate, 1000));
 }
 
+// Noise alone holds no sine: the fit gives up within its few steps instead of reporting
+// whatever it wandered to.
+TEST(DistortionFigures, NoiseAloneHasNoSineFit) {
+    for (unsigned seed : {3u, 4u, 5u}) {
+        SCOPED_TRACE(seed);
+        const auto a = Analyse(WhiteNoise(Length, 0.01, seed));
+        ExpectNoNaN(a);
+        EXPECT_FALSE(a.sineFit.fit);
+        EXPECT_FALSE(a.sineFit.enob);
+    }
+}
+
 TEST(DistortionFigures, ShortestRecordAndOddLengths) {
     for (int length : {16, 17, 31, 1000, 4099}) {
         SCOPED_TRACE(length);
