@@ -14,6 +14,31 @@ std::string BareFileName(const std::string& path) {
     return std::filesystem::path(path).filename().string();
 }
 
+// Shows the recalls to no one.
+class NoRecallButton : public RecallButton {
+public:
+    void SetCaption(const std::string&) override {}
+    void SetEnabled(bool) override {}
+    void SetChecked(bool) override {}
+};
+
+class NoRecallControls : public RecallControls {
+public:
+    RecallButton& RecallButtonOf(int) override { return button_; }
+    void EnableFileClose(bool) override {}
+    void EnableDisplayCapture(bool) override {}
+    void EnableRunStop(bool) override {}
+    void EnableCaptureRun(bool) override {}
+    void EnableCaptureStop(bool) override {}
+    void RefreshAll() override {}
+
+private:
+    NoRecallButton button_;
+};
+
+// Holds no state of its own, so every Recalls without controls can share it.
+NoRecallControls NoControls;
+
 }  // namespace
 
 ORecall::ORecall() = default;
@@ -26,19 +51,27 @@ ORecall::~ORecall() {
     Button = nullptr;
 }
 
+Recalls::Recalls(Program& program) : Recalls(program, NoControls) {}
+
 Recalls::Recalls(Program& program, RecallControls& controls)
-    : program_(program), controls_(controls) {}
+    : program_(program), controls_(&controls) {}
 
 Recalls::~Recalls() {
     if (ShownSlot() >= 0) SwitchShownScope(program_.LiveScope);
 }
 
-void Recalls::Open(const std::string& path) {
+void Recalls::DetachControls() {
+    for (std::unique_ptr<ORecall>& recall : RecallSlots)
+        if (recall) recall->Button = nullptr;
+    controls_ = &NoControls;
+}
+
+bool Recalls::Open(const std::string& path) {
     const int slot = FirstEmptySlot();
     if (slot < 0) {
         program_.Window->ShowMessage(
             "No room for new recall. Close one or more opened recalls and try again.");
-        return;
+        return false;
     }
     std::unique_ptr<ORecall>& recall = RecallSlots[slot];
     recall = std::make_unique<ORecall>();
@@ -48,11 +81,11 @@ void Recalls::Open(const std::string& path) {
     if (!recall->Scope) {
         program_.Window->AddLine("Load waveform failed");
         recall.reset();
-        return;
+        return false;
     }
 
     const std::string caption = BareFileName(path);
-    recall->Button = &controls_.RecallButtonOf(slot);
+    recall->Button = &controls_->RecallButtonOf(slot);
     recall->Button->SetCaption(caption);
     recall->Button->SetEnabled(true);
 
@@ -64,6 +97,7 @@ void Recalls::Open(const std::string& path) {
 
     recall->Button->SetChecked(true);
     ShowRecall(slot);
+    return true;
 }
 
 void Recalls::ShowRecall(int slot) {
@@ -81,9 +115,9 @@ void Recalls::ShowRecall(int slot) {
     }
 
     EnableRecallActions(true);
-    controls_.EnableCaptureRun(program_.Connected.load() && program_.DeviceType.load() == 'O');
-    controls_.EnableCaptureStop(false);
-    controls_.RefreshAll();
+    controls_->EnableCaptureRun(program_.Connected.load() && program_.DeviceType.load() == 'O');
+    controls_->EnableCaptureStop(false);
+    controls_->RefreshAll();
 }
 
 bool Recalls::Save() {
@@ -111,11 +145,11 @@ void Recalls::Close() {
     SwitchShownScope(program_.LiveScope);
     RecallSlots[slot].reset();
 
-    controls_.EnableFileClose(false);
+    controls_->EnableFileClose(false);
     SetLiveRunState(Stopped);
     ApplyRunControls();
-    controls_.EnableDisplayCapture(false);
-    controls_.RefreshAll();
+    controls_->EnableDisplayCapture(false);
+    controls_->RefreshAll();
 }
 
 void Recalls::UncheckCurrentRecall() {
@@ -140,13 +174,13 @@ void Recalls::SwitchShownScope(Oscilloscope* scope) {
 void Recalls::ApplyRunControls() {
     if (!program_.Connected.load()) return;
     const bool oscilloscope = program_.DeviceType.load() == 'O';
-    controls_.EnableRunStop(oscilloscope);
-    controls_.EnableCaptureRun(oscilloscope);
+    controls_->EnableRunStop(oscilloscope);
+    controls_->EnableCaptureRun(oscilloscope);
 }
 
 void Recalls::EnableRecallActions(bool enabled) {
-    controls_.EnableFileClose(enabled);
-    controls_.EnableDisplayCapture(enabled);
+    controls_->EnableFileClose(enabled);
+    controls_->EnableDisplayCapture(enabled);
 }
 
 // The I/O thread reads the live run state under the display lock before it takes a record.

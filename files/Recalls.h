@@ -53,16 +53,24 @@ struct ORecall {
 
 class Recalls {
 public:
+    // Without controls the recalls are shown to no one until SetControls gives them some.
+    explicit Recalls(Program& program);
     Recalls(Program& program, RecallControls& controls);
     // The recalls are freed; the caller has taken every one of them off the screen.
     ~Recalls();
     Recalls(const Recalls&) = delete;
     Recalls& operator=(const Recalls&) = delete;
 
+    // The controls that show the recalls from now on, before any recall is open.
+    void SetControls(RecallControls& controls) { controls_ = &controls; }
+    // The controls go (the window closes): open recalls forget their buttons, and nothing shows
+    // the recalls any more.
+    void DetachControls();
+
     // Opens the file as a new recall in the first empty slot and shows it. With every slot
     // taken the file is not read. A file that does not load leaves its slot empty and the
-    // screen as it was.
-    void Open(const std::string& path);
+    // screen as it was. True when the recall is on screen.
+    bool Open(const std::string& path);
     // Shows the recall of `slot`; a slot without a recall is left alone.
     void ShowRecall(int slot);
     // Writes the shown scope to CurrentFileName. False, writing nothing, while no file has been
@@ -93,7 +101,7 @@ public:
     void SetLiveRunState(int16_t state);
 
     Program& Prog() const { return program_; }
-    RecallControls& Controls() const { return controls_; }
+    RecallControls& Controls() const { return *controls_; }
 
     std::array<std::unique_ptr<ORecall>, RecallSlotCount> RecallSlots;
     uint16_t CurrentRecall = 0;  // the slot opened or selected last
@@ -103,5 +111,5 @@ private:
     int FirstEmptySlot() const;
 
     Program& program_;
-    RecallControls& controls_;
+    RecallControls* controls_;
 };

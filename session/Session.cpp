@@ -6,6 +6,7 @@
 #include "app/StreamRecording.h"
 #include "core/Program.h"
 #include "display/DisplayThread.h"
+#include "files/GeneratorDownload.h"
 #include "link/Commands.h"
 #include "link/SerialEngine.h"
 #include "model/Oscilloscope.h"
@@ -84,6 +85,8 @@ bool Session::PortOpen() const {
 void Session::Run() {
     recordsTaken_.store(0);
     ChangeLive([](Oscilloscope& live) { live.RunState = Running; });
+    recalls_.UncheckCurrentRecall();
+    ShowLive();
 }
 
 void Session::Stop() {
@@ -125,4 +128,26 @@ bool Session::StartStreamRecording(const std::string& programName, const std::st
 
 bool Session::StopStreamRecording() {
     return link_.Recorder.Stop();
+}
+
+void Session::DisplayCapture() {
+    ::DisplayCapture(recalls_);
+}
+
+void Session::ShowLiveStopped() {
+    recalls_.SetLiveRunState(Stopped);
+    recalls_.UncheckCurrentRecall();
+    ShowLive();
+}
+
+void Session::SetLiveDisconnected() {
+    recalls_.SetLiveRunState(Disconnected);
+}
+
+bool Session::Upload(uint8_t buffer, std::chrono::milliseconds wait) {
+    return UploadCapture(recalls_, link_, buffer, wait);
+}
+
+int Session::DownloadToGenerator() {
+    return ::DownloadToGenerator(link_);
 }

@@ -1,7 +1,8 @@
 #pragma once
-// One session with a device, without a window: the live scope, the link and its serial engine,
-// connecting and letting go, run and stop, the settings push, the stream recording, and the
-// observers told of every record. The window and ordelcap both drive one.
+// One session with a device, without a window: the live scope and the recalls beside it, the
+// link and its serial engine, connecting and letting go, run and stop, the settings push, the
+// upload and the generator download, the stream recording, and the observers told of every
+// record. The window, ordelcap and a remote control all drive one.
 //
 // Everything here is called from one controlling thread (the window's UI thread, ordelcap's
 // main thread); the I/O thread feeds the live scope, and the observers are told on it.
@@ -15,6 +16,8 @@
 
 #include "app/Connection.h"
 #include "core/RenderObserver.h"
+#include "files/CaptureUpload.h"
+#include "files/Recalls.h"
 #include "link/SerialLink.h"
 #include "session/RecordObservers.h"
 
@@ -66,8 +69,8 @@ public:
     bool Disconnect();
     bool PortOpen() const;
 
-    // The live scope runs: every record the device sends from now on is taken. Counting starts
-    // again from 0.
+    // The live scope runs and is on screen, no recall's button checked: every record the
+    // device sends from now on is taken. Counting starts again from 0.
     void Run();
     // The live scope stops; the record readable now stays on display.
     void Stop();
@@ -90,6 +93,30 @@ public:
     // Closes the stream file. False when not every byte reached it.
     bool StopStreamRecording();
 
+    // The recalls beside the live scope, with the file name Save writes to. They are shown to
+    // no one until the window gives them its controls.
+    Recalls& RecallFiles() { return recalls_; }
+    // Opens a waveform file as a new recall and shows it; true when it is on screen.
+    bool OpenRecall(const std::string& path) { return recalls_.Open(path); }
+    // Shows the recall of `slot` (0..3); an empty slot is left alone.
+    void ShowRecall(int slot) { recalls_.ShowRecall(slot); }
+    // Closes the recall on screen, once no thread can still read it, and shows the live scope's
+    // last record, stopped.
+    void CloseRecall() { recalls_.Close(); }
+    // Leaves the recall on screen for the live scope's last record, stopped.
+    void DisplayCapture();
+    // The live scope on screen, stopped (the device has just been connected).
+    void ShowLiveStopped();
+    // The live scope's state while no device is connected.
+    void SetLiveDisconnected();
+
+    // Asks the device for its captured buffer 0..3 and shows it on the live scope, offline.
+    // False, with "Waveform upload failed" logged, when no answer comes within `wait`.
+    bool Upload(uint8_t buffer, std::chrono::milliseconds wait = UploadAnswerWait);
+    // The first 256 samples of channel 1 of the scope on screen to the function generator.
+    // Returns the bytes sent, 0 when no port is open.
+    int DownloadToGenerator();
+
 private:
     // Counts each record and stops the live scope on the last one asked for.
     class RecordCounter : public RenderObserver {
@@ -107,6 +134,8 @@ private:
     Program& program_;
     SerialLink link_;
     std::unique_ptr<Oscilloscope> live_;
+    // Declared after the live scope: closed recalls go back to it until the last one is freed.
+    Recalls recalls_{program_};
     std::unique_ptr<Tserial_event> engine_;
     std::function<void()> onPortClosed_;
     std::unique_ptr<DisplayThread> display_;

@@ -14,7 +14,6 @@
 #include "ui/MouseImage.h"
 #include "ui/OrdelscopeMain.h"
 #include "ui/PortSetup.h"
-#include "ui/RecallActions.h"
 #include "ui/WidgetKit.h"
 
 namespace {
@@ -56,19 +55,15 @@ void TOrdelscope::btnConnectClick() {
 }
 
 void TOrdelscope::btnRunStopClick() {
-    Oscilloscope& live = *Prog.LiveScope;
-    Recalls& recalls = RecallState().State;
-    switch (live.GetRunState()) {
+    switch (Prog.LiveScope->GetRunState()) {
         case Stopped:
         case Offline:
-            recalls.UncheckCurrentRecall();
             FileClose->setEnabled(false);
             btnDispCapture->setEnabled(false);
             CaptureDisplay->setEnabled(false);
             CaptureRun->setEnabled(false);
             CaptureStop->setEnabled(true);
             DeviceSession.Run();
-            recalls.SwitchShownScope(&live);
             RefreshAll();
             break;
         case Running:
@@ -96,13 +91,10 @@ void TOrdelscope::ShowConnected() {
     CaptureDisconnect->setEnabled(true);
     CaptureStop->setEnabled(false);
     DeviceConnectionInd->setPixmap(UnitStateConnected->pixmap());
-    Recalls& recalls = RecallState().State;
-    recalls.SetLiveRunState(Stopped);
     btnDispCapture->setEnabled(false);
     CaptureDisplay->setEnabled(false);
     FileClose->setEnabled(false);
-    recalls.UncheckCurrentRecall();
-    recalls.SwitchShownScope(Prog.LiveScope);
+    DeviceSession.ShowLiveStopped();
     RefreshAll();
 }
 
@@ -122,7 +114,7 @@ void TOrdelscope::ShowDisconnected() {
     CaptureStop->setEnabled(false);
     DeviceConnectionInd->setPixmap(UnitStateDisconnected->pixmap());
     UnitName->setText("N/A");
-    RecallState().State.SetLiveRunState(Disconnected);
+    DeviceSession.SetLiveDisconnected();
     Shown().ResetLimits();
     TakeLiveSnapshot(Prog);
     RefreshAll();

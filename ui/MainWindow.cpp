@@ -25,6 +25,7 @@
 #include "ui/OrdelscopeMain.h"
 #include "ui/PortSetup.h"
 #include "ui/QtWindowPort.h"
+#include "ui/RecallActions.h"
 #include "ui/WidgetKit.h"
 
 TOrdelscope::TOrdelscope(Program& program, const std::string& settingsFolder, QWidget* parent)
@@ -50,6 +51,7 @@ TOrdelscope::TOrdelscope(Program& program, SettingsFileAt settingsFile, QWidget*
 
     BuildMenu();
     BuildPanel();
+    recallActions_ = std::make_unique<RecallActions>(*this);
     BindHandlers();
 
     Prog.Window = Port.get();

@@ -110,8 +110,6 @@ public:
     // Stands in for the file dialogs when set (tests), so that nothing waits for a user.
     std::function<QString(QFileDialog& dialog)> ChooseFile;
 
-    // The recalls, the file actions and the transfers (RecallActions.cpp), made on first use.
-    RecallActions& RecallState();
     // The Measurements window: built on first use and kept; null until then.
     TMeasurementsWindow* MeasurementsWindow = nullptr;
 
@@ -353,6 +351,6 @@ private:
     std::shared_ptr<const Raster> shownPlot_;  // the pixels PlotImage shows
     QFileDialog* openDialog_ = nullptr;
     QFileDialog* saveAsDialog_ = nullptr;
-    std::shared_ptr<RecallActions> recallActions_;  // made by RecallState()
+    std::unique_ptr<RecallActions> recallActions_;  // the recall buttons as the session sees them
     bool closed_ = false;                           // FormClose has run
 };

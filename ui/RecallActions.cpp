@@ -1,4 +1,5 @@
-// File actions, recalls, capture upload, display capture and generator download.
+// File actions, recalls, capture upload, display capture and generator download: the dialogs
+// here, the work in the session.
 
 #include "ui/RecallActions.h"
 
@@ -11,8 +12,6 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 
-#include "files/CaptureUpload.h"
-#include "files/GeneratorDownload.h"
 #include "ui/OrdelscopeMain.h"
 #include "ui/SelectBufferForm.h"
 
@@ -58,10 +57,15 @@ void WindowRecallButton::SetChecked(bool checked) {
     Button->setAutoExclusive(true);
 }
 
-RecallActions::RecallActions(TOrdelscope& window) : window_(window), State(window.Prog, *this) {
+RecallActions::RecallActions(TOrdelscope& window) : window_(window) {
     QRadioButton* const buttons[] = {window.rbRecall0, window.rbRecall1, window.rbRecall2,
                                      window.rbRecall3};
     for (int slot = 0; slot < RecallSlotCount; ++slot) buttons_[slot].Button = buttons[slot];
+    window.DeviceSession.RecallFiles().SetControls(*this);
+}
+
+RecallActions::~RecallActions() {
+    window_.DeviceSession.RecallFiles().DetachControls();
 }
 
 RecallButton& RecallActions::RecallButtonOf(int slot) {
@@ -93,11 +97,6 @@ void RecallActions::RefreshAll() {
     window_.RefreshAll();
 }
 
-RecallActions& TOrdelscope::RecallState() {
-    if (!recallActions_) recallActions_ = std::make_shared<RecallActions>(*this);
-    return *recallActions_;
-}
-
 QString TOrdelscope::ChosenFile(QFileDialog& dialog) {
     if (ChooseFile) return ChooseFile(dialog);
     const bool accepted = dialog.exec() == QDialog::Accepted;
@@ -110,23 +109,23 @@ QString TOrdelscope::ChosenFile(QFileDialog& dialog) {
 }
 
 void TOrdelscope::FileOpen1Accept(const QString& fileName) {
-    RecallState().State.Open(PathToCore(fileName));
+    DeviceSession.OpenRecall(PathToCore(fileName));
 }
 
 void TOrdelscope::FileSaveExecute() {
-    if (!RecallState().State.Save()) FileSaveAs1->trigger();
+    if (!DeviceSession.RecallFiles().Save()) FileSaveAs1->trigger();
 }
 
 void TOrdelscope::FileSaveAs1BeforeExecute() {
-    FileSaveAs1Dialog().setDirectory(PathFromCore(RecallState().State.SaveAsFolder()));
+    FileSaveAs1Dialog().setDirectory(PathFromCore(DeviceSession.RecallFiles().SaveAsFolder()));
 }
 
 void TOrdelscope::FileSaveAs1Accept(const QString& fileName) {
-    RecallState().State.SaveAs(PathToCore(fileName));
+    DeviceSession.RecallFiles().SaveAs(PathToCore(fileName));
 }
 
 void TOrdelscope::FileCloseExecute() {
-    RecallState().State.Close();
+    DeviceSession.CloseRecall();
 }
 
 void TOrdelscope::btnRecallClick() {
@@ -134,23 +133,23 @@ void TOrdelscope::btnRecallClick() {
 }
 
 void TOrdelscope::rbRecall0Click() {
-    RecallState().State.ShowRecall(0);
+    DeviceSession.ShowRecall(0);
 }
 
 void TOrdelscope::rbRecall1Click() {
-    RecallState().State.ShowRecall(1);
+    DeviceSession.ShowRecall(1);
 }
 
 void TOrdelscope::rbRecall2Click() {
-    RecallState().State.ShowRecall(2);
+    DeviceSession.ShowRecall(2);
 }
 
 void TOrdelscope::rbRecall3Click() {
-    RecallState().State.ShowRecall(3);
+    DeviceSession.ShowRecall(3);
 }
 
 void TOrdelscope::btnDispCaptureClick() {
-    DisplayCapture(RecallState().State);
+    DeviceSession.DisplayCapture();
 }
 
 void TOrdelscope::CaptureUploadExecute() {
@@ -159,9 +158,9 @@ void TOrdelscope::CaptureUploadExecute() {
 }
 
 void TOrdelscope::UploadSelectedBuffer(uint8_t buffer) {
-    UploadCapture(RecallState().State, Link, buffer);
+    DeviceSession.Upload(buffer);
 }
 
 void TOrdelscope::GenDownload540Execute() {
-    DownloadToGenerator(Link);
+    DeviceSession.DownloadToGenerator();
 }

@@ -1,6 +1,7 @@
 #pragma once
-// The recalls and transfers of the main window: the recall slots with the window's recall
-// buttons, and the controls that showing and leaving a recall switch.
+// The recalls as the main window shows them: its recall buttons, and the controls that showing
+// and leaving a recall switch. The session's recalls use them from the window's construction
+// until it goes.
 
 #include <array>
 
@@ -22,6 +23,10 @@ public:
 class RecallActions : public RecallControls {
 public:
     explicit RecallActions(TOrdelscope& window);
+    // The open recalls forget the window's buttons.
+    ~RecallActions() override;
+    RecallActions(const RecallActions&) = delete;
+    RecallActions& operator=(const RecallActions&) = delete;
 
     RecallButton& RecallButtonOf(int slot) override;
     void EnableFileClose(bool enabled) override;
@@ -34,7 +39,4 @@ public:
 private:
     TOrdelscope& window_;
     std::array<WindowRecallButton, RecallSlotCount> buttons_;
-
-public:
-    Recalls State;  // declared last: its recalls use the buttons above until they go
 };

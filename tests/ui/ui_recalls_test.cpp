@@ -51,7 +51,7 @@ public:
         return buttons[slot];
     }
     const Oscilloscope* ScopeIn(int slot) {
-        const auto& recall = started->RecallState().State.RecallSlots[slot];
+        const auto& recall = started->DeviceSession.RecallFiles().RecallSlots[slot];
         return recall ? recall->Scope.get() : nullptr;
     }
     const Oscilloscope* Shown() const { return started.program.ShownScope.load(); }
@@ -119,7 +119,7 @@ private slots:
         // A click on a recall's button shows it; Close then takes it away.
         QTest::mouseClick(w.Button(1), Qt::LeftButton, {}, QPoint(6, 8));  // on its circle
         QCOMPARE(w.Shown(), w.ScopeIn(1));
-        QCOMPARE(w.started->RecallState().State.CurrentRecall, uint16_t(1));
+        QCOMPARE(w.started->DeviceSession.RecallFiles().CurrentRecall, uint16_t(1));
         QCOMPARE(w.started->lbOscState->text(), QString("b.csv"));
         w.started->FileClose->trigger();
         QCoreApplication::processEvents();

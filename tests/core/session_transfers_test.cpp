@@ -1,0 +1,143 @@
+// The session's recalls, upload and generator download driven without a window, as a remote
+// control drives them, against simulated devices on pseudo-terminals: recalls opened, switched
+// and closed while a scope streams and the display thread draws, a buffer uploaded over the
+// recall on screen, a recall's points downloaded to the generator.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/Program.h"
+#include "link/FrameIds.h"
+#include "model/Oscilloscope.h"
+#include "session/Session.h"
+#include "support/FileFixtures.h"
+#include "support/HexBytes.h"
+#include "support/RecallFixtures.h"
+#include "support/RecordingWindow.h"
+#include "tools/simulator/DeviceSimulator.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using ordelsim::DeviceKind;
+constexpr auto SafetyNet = 10s;
+
+// Waits until `done` holds; false when the safety net runs out first.
+bool Eventually(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + SafetyNet;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(1ms);
+    }
+    return true;
+}
+
+bool Logged(const RecordingWindow& window, const std::string& line) {
+    const std::vector<std::string> lines = window.Lines();
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+// A session connected to a simulated device of `kind`, its live scope on screen.
+class SessionTransfersTest : public ::testing::Test {
+protected:
+    void Connect(DeviceKind kind) {
+        ordelsim::SimulatorOptions options;
+        options.Device = kind;
+        options.RecordsPerSecond = 100;
+        device = std::make_unique<ordelsim::DeviceSimulator>(options);
+        ASSERT_TRUE(device->Start()) << device->LastError();
+        program.Window = &window;
+        program.SetPortName(device->PortPath());
+        ASSERT_TRUE(session.MakeLiveScope());
+        session.ShowLive();
+        ASSERT_EQ(session.Connect([](const std::string&) {}), ConnectResult::Detected);
+    }
+    std::string File(const std::string& name, int first) {
+        const std::string path = folder.File(name);
+        WriteWaveform(path, Ramp(720, first), Ramp(720, first + 100, -1));
+        return path;
+    }
+    Oscilloscope* Shown() const { return program.ShownScope.load(); }
+    Oscilloscope* ScopeIn(int slot) {
+        const auto& recall = session.RecallFiles().RecallSlots[slot];
+        return recall ? recall->Scope.get() : nullptr;
+    }
+    void TearDown() override {
+        session.Disconnect();
+        session.Shutdown();
+    }
+
+    TempFolder folder;
+    std::unique_ptr<ordelsim::DeviceSimulator> device;
+    Program program;
+    RecordingWindow window;
+    Session session{program};
+};
+
+TEST_F(SessionTransfersTest, RecallsComeAndGoWhileTheScopeStreamsAndAnUploadTakesTheirPlace) {
+    Connect(DeviceKind::Model3);
+    session.StartDisplay();
+    session.Run();
+    ASSERT_TRUE(Eventually([this] { return session.RecordsTaken() >= 3; }));
+
+    // Opened, switched and closed while records arrive and the display thread draws.
+    for (int round = 0; round < 5; ++round) {
+        ASSERT_TRUE(session.OpenRecall(File("a.csv", 10)));
+        ASSERT_TRUE(session.OpenRecall(File("b.csv", 20)));
+        EXPECT_EQ(Shown(), ScopeIn(1));
+        EXPECT_EQ(session.Live()->RunState, Stopped) << "a recall on screen stops the live scope";
+        session.ShowRecall(0);
+        EXPECT_EQ(Shown(), ScopeIn(0));
+        session.CloseRecall();
+        EXPECT_EQ(Shown(), session.Live());
+        EXPECT_EQ(ScopeIn(0), nullptr);
+        session.ShowRecall(1);
+        session.CloseRecall();
+        EXPECT_EQ(ScopeIn(1), nullptr);
+        session.Run();
+        const uint64_t before = session.RecordsTaken();
+        ASSERT_TRUE(Eventually([&] { return session.RecordsTaken() > before; }));
+    }
+    EXPECT_TRUE(Logged(window, "a.csv closed"));
+    EXPECT_TRUE(Logged(window, "b.csv closed"));
+
+    // The upload replaces the recall on screen, which stays open, and Display Capture comes
+    // back from the recall to the uploaded record.
+    ASSERT_TRUE(session.OpenRecall(File("c.csv", 30)));
+    ASSERT_TRUE(session.Upload(2));
+    EXPECT_EQ(HexText(device->LastFrameReceived(FrameIds::UploadRequest)), "16 06 00 02 00 00");
+    EXPECT_TRUE(Logged(window, "Waveform upload successful"));
+    EXPECT_EQ(Shown(), session.Live());
+    EXPECT_EQ(session.Live()->Title, "Upload [ 2 ]");
+    EXPECT_EQ(session.Live()->RunState, Offline);
+    ASSERT_NE(ScopeIn(0), nullptr);
+    session.ShowRecall(0);
+    EXPECT_EQ(Shown(), ScopeIn(0));
+    session.DisplayCapture();
+    EXPECT_EQ(Shown(), session.Live());
+    EXPECT_EQ(session.Live()->Title, "Upload [ 2 ]");
+    EXPECT_NE(ScopeIn(0), nullptr) << "Display Capture leaves the recall open";
+}
+
+TEST_F(SessionTransfersTest, TheGeneratorTakesTheFirst256PointsOfTheRecallOnScreen) {
+    Connect(DeviceKind::Generator);
+    ASSERT_TRUE(session.OpenRecall(File("wave.csv", 200)));
+
+    EXPECT_EQ(session.DownloadToGenerator(), 270);
+    ASSERT_TRUE(device->WaitFor(
+        [](const ordelsim::SimulatorStats& s) { return s.FramesReceived[0x14] == 1; },
+        SafetyNet));
+    std::vector<uint8_t> expected;
+    for (Sample sample : Ramp(256, 200)) expected.push_back(static_cast<uint8_t>(sample & 0xFF));
+    EXPECT_EQ(device->GeneratorWaveform(), expected);
+    EXPECT_TRUE(Logged(window, "270 bytes sent"));
+}
+
+}  // namespace
