@@ -7,17 +7,13 @@ constexpr std::size_t MaxPending = 16;
 
 }  // namespace
 
-MeasureWorker::MeasureWorker(Program& program, Deliver deliver)
-    : program_(program), deliver_(std::move(deliver)), thread_([this] { Run(); }) {
-    std::lock_guard lock(program_.DisplayMutex);
-    program_.PlotObserver = this;
+MeasureWorker::MeasureWorker(RecordObservers& observers, Deliver deliver)
+    : observers_(observers), deliver_(std::move(deliver)), thread_([this] { Run(); }) {
+    observers_.Add(*this);
 }
 
 MeasureWorker::~MeasureWorker() {
-    {
-        std::lock_guard lock(program_.DisplayMutex);
-        if (program_.PlotObserver == this) program_.PlotObserver = nullptr;
-    }
+    observers_.Remove(*this);
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;

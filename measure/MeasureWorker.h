@@ -1,9 +1,9 @@
 #pragma once
 // Measures the records and pictures of the plot away from the threads that take and draw them
-// and from the window: as the plot observer it copies the measured span of each record the
-// device sends and of each picture (the caller holds DisplayMutex then), and a thread of its own
-// measures the copies in order and hands each result over. Nothing waits for whoever takes the
-// results.
+// and from the window: as one of the plot's observers it copies the measured span of each record
+// the device sends and of each picture (the caller holds DisplayMutex then), and a thread of its
+// own measures the copies in order and hands each result over. Nothing waits for whoever takes
+// the results.
 
 #include <condition_variable>
 #include <cstdint>
@@ -12,7 +12,7 @@
 #include <mutex>
 #include <thread>
 
-#include "core/Program.h"
+#include "core/RecordObservers.h"
 #include "core/RenderObserver.h"
 #include "measure/MeasureInput.h"
 #include "measure/MeasuredPicture.h"
@@ -21,8 +21,9 @@ class MeasureWorker : public RenderObserver {
 public:
     // `deliver` runs on the worker's thread, once per record taken and picture drawn from now on.
     using Deliver = std::function<void(MeasuredPicture)>;
-    MeasureWorker(Program& program, Deliver deliver);
-    // Stops observing the plot, then ends the thread: no delivery follows.
+    // Observes the plot among `observers` until it is destroyed.
+    MeasureWorker(RecordObservers& observers, Deliver deliver);
+    // Leaves the observers, then ends the thread: no delivery follows.
     ~MeasureWorker() override;
     MeasureWorker(const MeasureWorker&) = delete;
     MeasureWorker& operator=(const MeasureWorker&) = delete;
@@ -43,7 +44,7 @@ private:
     void Queue(const Oscilloscope& scope, bool newRecord);
     void Run();
 
-    Program& program_;
+    RecordObservers& observers_;
     Deliver deliver_;
     std::mutex mutex_;
     std::condition_variable wake_;

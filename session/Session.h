@@ -19,7 +19,7 @@
 #include "files/CaptureUpload.h"
 #include "files/Recalls.h"
 #include "link/SerialLink.h"
-#include "session/RecordObservers.h"
+#include "core/RecordObservers.h"
 
 struct Program;
 class DisplayThread;
@@ -59,6 +59,8 @@ public:
     // Told of every record taken into the live scope while it is shown, and of every picture.
     void AddObserver(RenderObserver& observer) { observers_.Add(observer); }
     void RemoveObserver(RenderObserver& observer) { observers_.Remove(observer); }
+    // For an observer that joins and leaves by itself (MeasureWorker).
+    RecordObservers& Observers() { return observers_; }
 
     // Told on the I/O thread whenever the port closes, let go or lost.
     void OnPortClosed(std::function<void()> closed) { onPortClosed_ = std::move(closed); }

@@ -227,7 +227,8 @@ void TMeasurementsWindow::showEvent(QShowEvent* event) {
     if (worker_) return;
     QPointer<TMeasurementsWindow> self(this);
     worker_ = std::make_unique<MeasureWorker>(
-        mainWindow_.Prog, [self, &port = *mainWindow_.Port](MeasuredPicture picture) {
+        mainWindow_.DeviceSession.Observers(),
+        [self, &port = *mainWindow_.Port](MeasuredPicture picture) {
             port.Post([self, picture] {
                 if (self) self->TakePicture(picture);
             });

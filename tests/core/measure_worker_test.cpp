@@ -35,6 +35,7 @@ protected:
     }
 
     Program program;
+    RecordObservers observers{program};
     Oscilloscope scope;
     std::mutex mutex;
     std::condition_variable arrived;
@@ -48,8 +49,7 @@ protected:
 
 TEST_F(MeasureWorkerTest, EachPictureAndEachRecordIsMeasuredAndOnlyRecordsAreNew) {
     {
-        MeasureWorker worker(program, deliver);
-        EXPECT_EQ(program.PlotObserver, &worker);
+        MeasureWorker worker(observers, deliver);
         RequestRedraw(program, &scope);
         const MeasuredPicture first = Delivery(1);
         EXPECT_FALSE(first.NewRecord);
@@ -74,14 +74,15 @@ TEST_F(MeasureWorkerTest, EachPictureAndEachRecordIsMeasuredAndOnlyRecordsAreNew
         RequestRedraw(program, &scope);
         EXPECT_FALSE(Delivery(4).NewRecord);
     }
-    EXPECT_EQ(program.PlotObserver, nullptr);
+    RequestRedraw(program, &scope);  // drawn for the observers, which the worker has left
+    EXPECT_EQ(delivered.size(), 4u);
 }
 
 TEST_F(MeasureWorkerTest, RecordsKeepTheNumbersTheyWereTakenWithWhenSomeAreDropped) {
     std::mutex gateMutex;
     std::condition_variable gateChanged;
     bool open = false;
-    MeasureWorker worker(program, [&](MeasuredPicture picture) {
+    MeasureWorker worker(observers, [&](MeasuredPicture picture) {
         deliver(std::move(picture));
         std::unique_lock lock(gateMutex);
         gateChanged.wait(lock, [&] { return open; });

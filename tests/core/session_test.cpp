@@ -6,10 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 #include "core/Program.h"
+#include "measure/MeasureWorker.h"
 #include "link/WireFormat.h"
 #include "model/Oscilloscope.h"
 #include "support/FakePort.h"
@@ -86,6 +90,34 @@ TEST_F(SessionTest, StopsOnTheLastRecordAskedForWhateverOneReadBrings) {
     EXPECT_EQ(first.FirstSamples.size(), 4u);
     EXPECT_EQ(second.FirstSamples.size(), 3u);
     EXPECT_EQ(session.Live()->RunState, Running);
+}
+
+// The measurements, a capture's counter and any other observer follow the same records: none
+// takes the place of another.
+TEST_F(SessionTest, TheMeasurementsAndEveryOtherObserverSeeEveryRecordTaken) {
+    std::mutex mutex;
+    std::condition_variable arrived;
+    std::vector<uint64_t> measuredRecords;  // the number of each new record measured
+    MeasureWorker worker(session.Observers(), [&](MeasuredPicture picture) {
+        if (!picture.NewRecord) return;
+        std::lock_guard lock(mutex);
+        measuredRecords.push_back(picture.Record);
+        arrived.notify_one();
+    });
+    CountingObserver other;
+    session.AddObserver(other);
+    session.Run();
+
+    ReceiveTogether({Record(10), Record(20)});
+    ReceiveTogether({Record(30)});
+
+    EXPECT_EQ(other.FirstSamples, (std::vector<Sample>{30, 60, 90}));
+    EXPECT_EQ(session.RecordsTaken(), 3u);
+    EXPECT_EQ(worker.RecordsTaken(), 3u);
+    std::unique_lock lock(mutex);
+    EXPECT_TRUE(arrived.wait_for(lock, std::chrono::seconds(10),
+                                 [&] { return measuredRecords.size() == 3; }));
+    EXPECT_EQ(measuredRecords, (std::vector<uint64_t>{1, 2, 3}));
 }
 
 TEST_F(SessionTest, TheDevicesOwnSettingsAreAnsweredWithTheSettingsAskedFor) {

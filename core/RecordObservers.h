@@ -1,7 +1,8 @@
 #pragma once
 // Every record and picture told to any number of observers: the window's measurements, a
-// capture's counter, a remote control. It is the program's plot observer; each observer is told
-// on the thread that draws or takes, under Program::DisplayMutex, in the order they were added.
+// spectrum, a capture's counter, a remote control. It is the program's plot observer (a session
+// holds it); each observer is told on the thread that draws or takes, under
+// Program::DisplayMutex, in the order they were added.
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "session/RecordObservers.h"
+#include "core/RecordObservers.h"
 
 #include <algorithm>
 #include <mutex>
