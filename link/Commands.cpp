@@ -171,7 +171,7 @@ int SendCommand(SerialLink& link, uint8_t id) {
         case DisconnectId:
             PutHeader(frame, id, ShortCommandLength);
             PutByte(frame, 3, 0xFF);
-            return link.SendFrame(frame, ShortCommandLength);
+            return link.SendLastFrame(frame, ShortCommandLength);
         default:
             return 0;
     }

@@ -21,6 +21,10 @@ SerialLink::SerialLink(Program& program)
 void SerialLink::Reset() {
     RxQueue.Clear();
     TxQueue.Clear();
+    {
+        std::lock_guard lock(txPutMutex_);
+        lastFrameQueued_ = false;
+    }
     ToIdle();
 }
 
@@ -43,6 +47,14 @@ bool SerialLink::PortOpen() const {
 }
 
 int SerialLink::SendFrame(const uint8_t* frame, uint16_t n) {
+    return Send(frame, n, false);
+}
+
+int SerialLink::SendLastFrame(const uint8_t* frame, uint16_t n) {
+    return Send(frame, n, true);
+}
+
+int SerialLink::Send(const uint8_t* frame, uint16_t n, bool last) {
     if (!PortOpen()) {
         program_.Window->AddLine(program_.SelectedPortName() + " not valid");
         return 0;
@@ -51,16 +63,21 @@ int SerialLink::SendFrame(const uint8_t* frame, uint16_t n) {
     const size_t wireSize = WireSize(frame, n);
     // A frame must go into the queue whole; one that could never fit is refused.
     if (wireSize > TxQueue.Capacity() - 1u) return 0;
-    return port_->OnIoThread() ? SendFromIoThread(frame, n, wireSize)
-                               : SendFromOtherThread(frame, n, wireSize);
+    return port_->OnIoThread() ? SendFromIoThread(frame, n, wireSize, last)
+                               : SendFromOtherThread(frame, n, wireSize, last);
 }
 
-void SerialLink::QueueWireForm(const uint8_t* frame, uint16_t n) {
-    // The caller holds txPutMutex_ and has seen room for every byte: no Put can fail.
+bool SerialLink::QueueWireForm(const uint8_t* frame, uint16_t n, bool last) {
+    // An answer the I/O thread makes while the port closes must not follow the disconnect
+    // command out.
+    if (lastFrameQueued_) return false;
+    // The caller has seen room for every byte: no Put can fail.
     ForEachWireByte(frame, n, [this](uint8_t byte) { TxQueue.Put(byte); });
+    lastFrameQueued_ = last;
+    return true;
 }
 
-int SerialLink::SendFromIoThread(const uint8_t* frame, uint16_t n, size_t wireSize) {
+int SerialLink::SendFromIoThread(const uint8_t* frame, uint16_t n, size_t wireSize, bool last) {
     // The I/O thread is the one that empties TxQueue, so it cannot wait for room: it has the
     // engine write the queue out first. Holding the mutex meanwhile keeps other senders from
     // taking the room it makes.
@@ -68,13 +85,14 @@ int SerialLink::SendFromIoThread(const uint8_t* frame, uint16_t n, size_t wireSi
         std::lock_guard lock(txPutMutex_);
         if (TxQueue.Room() < wireSize) port_->DrainFromIoThread();
         if (TxQueue.Room() < wireSize) return 0;  // the port takes nothing: drop, never hang
-        QueueWireForm(frame, n);
+        if (!QueueWireForm(frame, n, last)) return 0;
     }
     port_->RequestWrite();
     return n;
 }
 
-int SerialLink::SendFromOtherThread(const uint8_t* frame, uint16_t n, size_t wireSize) {
+int SerialLink::SendFromOtherThread(const uint8_t* frame, uint16_t n, size_t wireSize,
+                                    bool last) {
     // Waits for room without holding the mutex, so that the I/O thread (which takes it to send
     // its own answers) is never held up by a waiting sender.
     for (;;) {
@@ -82,7 +100,7 @@ int SerialLink::SendFromOtherThread(const uint8_t* frame, uint16_t n, size_t wir
             std::lock_guard lock(txPutMutex_);
             // The I/O thread may have queued an answer since the look above.
             if (TxQueue.Room() >= wireSize) {
-                QueueWireForm(frame, n);
+                if (!QueueWireForm(frame, n, last)) return 0;
                 break;
             }
         }

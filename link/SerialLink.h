@@ -32,8 +32,8 @@ public:
     PortControl* Port() const { return port_; }
     Program& Prog() const { return program_; }
 
-    // Empties both queues and returns the assembler to Idle. Only while the I/O thread is not
-    // running.
+    // Empties both queues, takes frames again after the last one and returns the assembler to
+    // Idle. Only while the I/O thread is not running.
     void Reset();
     // Runs every byte of RxQueue through the frame assembler; hands each frame to HandleFrame.
     // I/O thread only.
@@ -46,6 +46,10 @@ public:
     // TxQueue has room for the whole frame; from the I/O thread it never waits for room but
     // has the engine write TxQueue out first.
     int SendFrame(const uint8_t* frame, uint16_t n);
+    // Sends the frame as SendFrame does, as the last of the connection (the disconnect
+    // command): every frame sent after it, from any thread, is refused with 0 and nothing is
+    // logged, until Reset prepares the link for the next connection.
+    int SendLastFrame(const uint8_t* frame, uint16_t n);
 
     // The frame in RxFrame as far as it was received: Length, but no more than was stored.
     uint16_t ReceivedLength() const;
@@ -67,13 +71,17 @@ public:
 
 private:
     bool PortOpen() const;
-    void QueueWireForm(const uint8_t* frame, uint16_t n);
-    int SendFromIoThread(const uint8_t* frame, uint16_t n, size_t wireSize);
-    int SendFromOtherThread(const uint8_t* frame, uint16_t n, size_t wireSize);
+    int Send(const uint8_t* frame, uint16_t n, bool last);
+    // Under txPutMutex_: queues the frame unless the last one has gone; false when it has.
+    bool QueueWireForm(const uint8_t* frame, uint16_t n, bool last);
+    int SendFromIoThread(const uint8_t* frame, uint16_t n, size_t wireSize, bool last);
+    int SendFromOtherThread(const uint8_t* frame, uint16_t n, size_t wireSize, bool last);
 
     Program& program_;
     PortControl* port_ = nullptr;
     // Keeps the bytes of one frame together in TxQueue; held only while they are put (and, on
     // the I/O thread, while the engine writes TxQueue out to make room).
     std::mutex txPutMutex_;
+    // The last frame of the connection is queued; guarded by txPutMutex_.
+    bool lastFrameQueued_ = false;
 };

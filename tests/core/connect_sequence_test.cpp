@@ -16,9 +16,11 @@
 #include "link/LineSettings.h"
 #include "link/SerialEngine.h"
 #include "link/SerialLink.h"
+#include "model/Oscilloscope.h"
 #include "support/FakePort.h"
 #include "support/HexBytes.h"
 #include "support/PseudoTerminal.h"
+#include "support/RecallFixtures.h"
 #include "support/RecordingWindow.h"
 #include "tools/simulator/DeviceSimulator.h"
 
@@ -122,6 +124,40 @@ TEST_F(ConnectionTest, DisconnectCommandLeavesBeforeThePortCloses) {
     EXPECT_TRUE(SendDisconnectCommand(link));
     engine->Close();
     EXPECT_EQ(HexText(line.Receive(6, Patience)), "00 FE E9 04 00 FF");
+}
+
+// A model 4 polls while the program lets it go. The line to the device is held full, so the
+// disconnect command waits in the engine while a poll arrives and is handled: its answer must not
+// follow the command out.
+TEST_F(ConnectionTest, NoAnswerFollowsTheDisconnectCommand) {
+    const std::unique_ptr<Oscilloscope> live = MakeLiveScope(program);
+    PseudoTerminal line;  // the test plays a model 4
+    program.SetPortName(line.SlavePath());
+    std::thread identify([&] {
+        line.Receive(6, Patience);
+        line.Send(HexBytes("FE E2 05 00 4F 04"));
+    });
+    ASSERT_EQ(Connect(), ConnectResult::Detected);
+    identify.join();
+    const std::vector<uint8_t> poll = HexBytes("FE C0 04 00 34");
+    line.Send(poll);
+    ASSERT_EQ(HexText(line.Receive(6, Patience)), "00 FE C0 04 00 20") << "a poll is answered";
+
+    const size_t filler = line.FillProgramToDevice();
+    // The engine has taken the command from the queue but cannot write it yet.
+    ASSERT_TRUE(SendDisconnectCommand(link, Patience));
+    // The identification answer behind the poll tells when the poll has been handled.
+    program.DetectEvent.Reset();
+    std::vector<uint8_t> pollThenMark = poll;
+    for (uint8_t byte : HexBytes("FE E2 05 00 4F 04")) pollThenMark.push_back(byte);
+    line.Send(pollThenMark);
+    ASSERT_TRUE(program.DetectEvent.Wait(Patience));
+
+    EXPECT_EQ(line.Receive(filler, Patience).size(), filler);  // the device reads again
+    EXPECT_EQ(HexText(line.Receive(6, Patience)), "00 FE E9 04 00 FF");
+    // An answer queued behind the command would follow it at once.
+    EXPECT_EQ(HexText(line.Receive(6, 100ms)), "") << "nothing follows the disconnect command";
+    engine->Close();
 }
 
 TEST_F(ConnectionTest, DeviceThatMissesTheFirstRequestIsFoundByTheRetryOnAFreshEngine) {

@@ -136,10 +136,10 @@ private slots:
         QFETCH(QString, unitName);
         QFETCH(QString, modelLine);
         QFETCH(bool, canRun);
-        // A model 4 polls now and then, and the program answers at once: no poll comes here, so
-        // that nothing the program answers can follow its disconnect command.
+        // A model 4 polls every millisecond here, and the program answers each poll at once,
+        // also while it lets the device go: no answer may follow its disconnect command.
         Bench bench(kind, FaultMode::None, [](ordelsim::SimulatorOptions& options) {
-            options.Model4PollInterval = std::chrono::hours(1);
+            options.Model4PollInterval = std::chrono::milliseconds(1);
         });
         TOrdelscope& window = bench.window();
         bench.program().BaudRate = 57600;
