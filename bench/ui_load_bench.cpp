@@ -122,7 +122,7 @@ public:
         // record length is chosen once more: every run streams records of the same size.
         const auto pushed = device_.Stats().FramesReceived[0xE4];
         window_->cbRecordLength->setCurrentIndex(0);  // "750"
-        window_->cbRecordLengthChange();
+        window_->Panel.cbRecordLengthChange();
         while (device_.Stats().FramesReceived[0xE4] == pushed && Clock::now() < deadline)
             RunEventLoop(10ms);
         if (measuring) window_->MeasurementClick();

@@ -88,6 +88,14 @@ void TOrdelscope::ShowMessage(const QString& text) {
     if (MessageBox) MessageBox(text);
 }
 
+QMessageBox::StandardButton TOrdelscope::Ask(QMessageBox::Icon icon, const QString& caption,
+                                             const QString& text,
+                                             QMessageBox::StandardButtons buttons) {
+    if (AskUser) return AskUser(icon, caption, text, buttons);
+    QMessageBox box(icon, caption, text, buttons, this);
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
 Oscilloscope& TOrdelscope::Shown() const {
     return *Prog.ShownScope.load();
 }
@@ -172,15 +180,4 @@ QFileDialog& TOrdelscope::FileSaveAs1Dialog() {
         saveAsDialog_->setNameFilters({"CSV file (*.csv)", "All file (*)"});
     }
     return *saveAsDialog_;
-}
-
-void TOrdelscope::RunOpenDialog() {
-    const QString path = ChosenFile(FileOpen1Dialog());
-    if (!path.isEmpty()) FileOpen1Accept(path);
-}
-
-void TOrdelscope::RunSaveAsDialog() {
-    FileSaveAs1BeforeExecute();
-    const QString path = ChosenFile(FileSaveAs1Dialog());
-    if (!path.isEmpty()) FileSaveAs1Accept(path);
 }

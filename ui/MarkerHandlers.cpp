@@ -6,6 +6,8 @@
 // a marker that moves one pixel per unit follows the pointer, and the HPos bar (a fraction of a
 // pixel per sample) keeps scrolling while the pointer is held away from its grab point.
 
+#include "ui/MarkerHandlers.h"
+
 #include "app/MarkerMath.h"
 #include "link/Commands.h"
 #include "model/Oscilloscope.h"
@@ -14,16 +16,6 @@
 #include "ui/StepButtons.h"
 
 namespace {
-
-void BeginDragX(TOrdelscope& window, int x) {
-    window.DragStartX = x;
-    window.DragActive = true;
-}
-
-void BeginDragY(TOrdelscope& window, int y) {
-    window.DragStartY = y;
-    window.DragActive = true;
-}
 
 void SetFlag(Oscilloscope& scope, uint16_t bit, bool on) {
     scope.Flags = static_cast<uint16_t>(on ? (scope.Flags | bit) : (scope.Flags & ~bit));
@@ -34,14 +26,13 @@ void ToggleFlag(Oscilloscope& scope, uint16_t bit) {
 }
 
 void SendSettings(TOrdelscope& window) {
-    SendCommand(window.Link, Model3SettingsId);
+    SendCommand(window.DeviceSession.Link(), Model3SettingsId);
 }
 
-// Time cursor 1 or 2; linked cursors move together, each kept within the record on its own.
-void MoveTimeCursor(TOrdelscope& window, int cursor, int x) {
-    if (!window.DragActive) return;
+// Time cursor 1 or 2, `offset` pixels; linked cursors move together, each kept within the
+// record on its own.
+void MoveTimeCursor(TOrdelscope& window, int cursor, int offset) {
     Oscilloscope& scope = window.Shown();
-    const int offset = x - window.DragStartX;
     const auto move = [&scope, offset](int which) {
         if (which == 1)
             scope.SetCursorT1(MovedBy(scope.CursorT1, offset));
@@ -54,11 +45,10 @@ void MoveTimeCursor(TOrdelscope& window, int cursor, int x) {
     window.Redraw();
 }
 
-// Voltage cursor 1 or 2 of channel 1 or 2; moving the pointer down moves the line down.
-void MoveVoltCursor(TOrdelscope& window, int ch, int cursor, int y) {
-    if (!window.DragActive) return;
+// Voltage cursor 1 or 2 of channel 1 or 2, `offset` pixels down; moving the pointer down moves
+// the line down.
+void MoveVoltCursor(TOrdelscope& window, int ch, int cursor, int offset) {
     Oscilloscope& scope = window.Shown();
-    const int offset = y - window.DragStartY;
     if (cursor == 1)
         scope.SetVcursor1(ch, MovedBy(ch == 1 ? scope.Ch1Vcursor1 : scope.Ch2Vcursor1, offset));
     else
@@ -67,10 +57,10 @@ void MoveVoltCursor(TOrdelscope& window, int ch, int cursor, int y) {
     window.Redraw();
 }
 
-// A channel's position; moving the pointer up raises the trace.
-void MoveChannelPosition(TOrdelscope& window, int ch, int y) {
+// A channel's position, `offset` pixels up; moving the pointer up raises the trace.
+void MoveChannelPosition(TOrdelscope& window, int ch, int offset) {
     Oscilloscope& scope = window.Shown();
-    scope.SetVpos(ch, MovedBy(scope.GetVpos(ch), window.DragStartY - y));
+    scope.SetVpos(ch, MovedBy(scope.GetVpos(ch), offset));
 }
 
 void StepChannelPosition(TOrdelscope& window, int ch, int step) {
@@ -88,7 +78,7 @@ void StepTrigLvl(TOrdelscope& window, int step) {
     SetFlag(scope, TrigLvlLineTemp, true);
     SendSettings(window);
     window.RefreshTrigLvl();
-    PushSettings(window.Link);
+    window.DeviceSession.PushSettings();
 }
 
 void EndTrigLvlStep(TOrdelscope& window) {
@@ -134,206 +124,199 @@ void AlignVerticalPosition(TOrdelscope& window, int ch) {
 
 }  // namespace
 
-QMessageBox::StandardButton TOrdelscope::Ask(QMessageBox::Icon icon, const QString& caption,
-                                             const QString& text,
-                                             QMessageBox::StandardButtons buttons) {
-    if (AskUser) return AskUser(icon, caption, text, buttons);
-    QMessageBox box(icon, caption, text, buttons, this);
-    return static_cast<QMessageBox::StandardButton>(box.exec());
+MarkerHandlers::MarkerHandlers(TOrdelscope& window) : window_(window) {}
+
+void MarkerHandlers::BeginDragX(int x) {
+    dragStartX_ = x;
+    dragActive_ = true;
+}
+
+void MarkerHandlers::BeginDragY(int y) {
+    dragStartY_ = y;
+    dragActive_ = true;
 }
 
 // A cursor marker drags its own cursor: a time cursor sideways, a voltage cursor up and down.
-void TOrdelscope::GrabCursorMarker(const CursorMarkerImage& marker, int x, int y) {
+void MarkerHandlers::GrabCursorMarker(const CursorMarkerImage& marker, int x, int y) {
     if (marker.Channel == 0)
-        BeginDragX(*this, x);
+        BeginDragX(x);
     else
-        BeginDragY(*this, y);
+        BeginDragY(y);
 }
 
-void TOrdelscope::DragCursorMarker(const CursorMarkerImage& marker, int x, int y) {
+void MarkerHandlers::DragCursorMarker(const CursorMarkerImage& marker, int x, int y) {
+    if (!dragActive_) return;
     if (marker.Channel == 0)
-        MoveTimeCursor(*this, marker.Cursor, x);
+        MoveTimeCursor(window_, marker.Cursor, x - dragStartX_);
     else
-        MoveVoltCursor(*this, marker.Channel, marker.Cursor, y);
+        MoveVoltCursor(window_, marker.Channel, marker.Cursor, y - dragStartY_);
 }
 
 // Trigger level (either channel's marker): the line shows from the press to the release.
-void TOrdelscope::TrigLvlMouseDown(Qt::MouseButton, int, int y) {
-    BeginDragY(*this, y);
-    SetFlag(Shown(), TrigLvlLineTemp, true);
-    RefreshTrigLvl();
-    Redraw();
+void MarkerHandlers::TrigLvlMouseDown(Qt::MouseButton, int, int y) {
+    BeginDragY(y);
+    SetFlag(window_.Shown(), TrigLvlLineTemp, true);
+    window_.RefreshTrigLvl();
+    window_.Redraw();
 }
 
-void TOrdelscope::TrigLvlMouseMove(int, int y) {
-    if (!DragActive) return;
-    Oscilloscope& scope = Shown();
-    scope.SetTrigLvl(MovedBy(scope.TrigLvl, DragStartY - y));
-    RefreshTrigLvl();
-    Redraw();
+void MarkerHandlers::TrigLvlMouseMove(int, int y) {
+    if (!dragActive_) return;
+    Oscilloscope& scope = window_.Shown();
+    scope.SetTrigLvl(MovedBy(scope.TrigLvl, dragStartY_ - y));
+    window_.RefreshTrigLvl();
+    window_.Redraw();
     SetFlag(scope, TrigLvlLineTemp, true);
 }
 
-void TOrdelscope::TrigLvlMouseUp(Qt::MouseButton, int, int) {
-    DragActive = false;
-    SetFlag(Shown(), TrigLvlLineTemp, false);
-    SendSettings(*this);
-    RefreshTrigLvl();
-    Redraw();
-    PushSettings(Link);
+void MarkerHandlers::TrigLvlMouseUp(Qt::MouseButton, int, int) {
+    dragActive_ = false;
+    SetFlag(window_.Shown(), TrigLvlLineTemp, false);
+    SendSettings(window_);
+    window_.RefreshTrigLvl();
+    window_.Redraw();
+    window_.DeviceSession.PushSettings();
 }
 
-void TOrdelscope::TrigLvlDblClick() {
-    ToggleFlag(Shown(), TrigLvlLineOn);
+void MarkerHandlers::TrigLvlDblClick() {
+    ToggleFlag(window_.Shown(), TrigLvlLineOn);
 }
 
 // Channel 1's position goes to the device on every move, channel 2's only at the release.
-void TOrdelscope::Ch1PosMouseDown(Qt::MouseButton, int, int y) {
-    BeginDragY(*this, y);
+void MarkerHandlers::Ch1PosMouseDown(Qt::MouseButton, int, int y) {
+    BeginDragY(y);
 }
 
-void TOrdelscope::Ch1PosMouseMove(int, int y) {
-    if (!DragActive) return;
-    MoveChannelPosition(*this, 1, y);
-    SendSettings(*this);
-    RefreshPosMarkers();
-    Redraw();
+void MarkerHandlers::Ch1PosMouseMove(int, int y) {
+    if (!dragActive_) return;
+    MoveChannelPosition(window_, 1, dragStartY_ - y);
+    SendSettings(window_);
+    window_.RefreshPosMarkers();
+    window_.Redraw();
 }
 
-void TOrdelscope::Ch1PosMouseUp(Qt::MouseButton, int, int) {
-    DragActive = false;
-    SendSettings(*this);
+void MarkerHandlers::Ch1PosMouseUp(Qt::MouseButton, int, int) {
+    dragActive_ = false;
+    SendSettings(window_);
 }
 
-void TOrdelscope::Ch1PosDblClick() {
-    AlignVerticalPosition(*this, 1);
+void MarkerHandlers::Ch1PosDblClick() {
+    AlignVerticalPosition(window_, 1);
 }
 
-void TOrdelscope::Ch2PosMouseDown(Qt::MouseButton, int, int y) {
-    BeginDragY(*this, y);
+void MarkerHandlers::Ch2PosMouseDown(Qt::MouseButton, int, int y) {
+    BeginDragY(y);
 }
 
-void TOrdelscope::Ch2PosMouseMove(int, int y) {
-    if (!DragActive) return;
-    MoveChannelPosition(*this, 2, y);
-    RefreshPosMarkers();
-    Redraw();
+void MarkerHandlers::Ch2PosMouseMove(int, int y) {
+    if (!dragActive_) return;
+    MoveChannelPosition(window_, 2, dragStartY_ - y);
+    window_.RefreshPosMarkers();
+    window_.Redraw();
 }
 
-void TOrdelscope::Ch2PosMouseUp(Qt::MouseButton, int, int) {
-    DragActive = false;
-    SendSettings(*this);
+void MarkerHandlers::Ch2PosMouseUp(Qt::MouseButton, int, int) {
+    dragActive_ = false;
+    SendSettings(window_);
 }
 
-void TOrdelscope::Ch2PosDblClick() {
-    AlignVerticalPosition(*this, 2);
+void MarkerHandlers::Ch2PosDblClick() {
+    AlignVerticalPosition(window_, 2);
 }
 
-void TOrdelscope::HPosBarMouseDown(Qt::MouseButton, int x, int) {
-    BeginDragX(*this, x);
+void MarkerHandlers::HPosBarMouseDown(Qt::MouseButton, int x, int) {
+    BeginDragX(x);
 }
 
-void TOrdelscope::HPosBarMouseMove(int x, int) {
-    if (!DragActive) return;
-    Oscilloscope& scope = Shown();
-    scope.SetHPos(int32_t{scope.HPos} + (x - DragStartX));
-    RefreshHPos();
-    Redraw();
+void MarkerHandlers::HPosBarMouseMove(int x, int) {
+    if (!dragActive_) return;
+    Oscilloscope& scope = window_.Shown();
+    scope.SetHPos(int32_t{scope.HPos} + (x - dragStartX_));
+    window_.RefreshHPos();
+    window_.Redraw();
 }
 
-void TOrdelscope::HPosBarMouseUp(Qt::MouseButton, int, int) {
-    DragActive = false;
-    SendSettings(*this);
+void MarkerHandlers::HPosBarMouseUp(Qt::MouseButton, int, int) {
+    dragActive_ = false;
+    SendSettings(window_);
 }
 
-void TOrdelscope::TrigPosMouseDown(Qt::MouseButton, int x, int) {
-    BeginDragX(*this, x);
+void MarkerHandlers::TrigPosMouseDown(Qt::MouseButton, int x, int) {
+    BeginDragX(x);
 }
 
-void TOrdelscope::TrigPosMouseMove(int x, int) {
-    if (!DragActive) return;
-    Oscilloscope& scope = Shown();
-    scope.SetTrigPos(MovedBy(scope.TrigPos, TrigPosPercent(x - DragStartX)));
-    SendSettings(*this);
-    RefreshTrigPos();
-    Redraw();
+void MarkerHandlers::TrigPosMouseMove(int x, int) {
+    if (!dragActive_) return;
+    Oscilloscope& scope = window_.Shown();
+    scope.SetTrigPos(MovedBy(scope.TrigPos, TrigPosPercent(x - dragStartX_)));
+    SendSettings(window_);
+    window_.RefreshTrigPos();
+    window_.Redraw();
 }
 
-void TOrdelscope::TrigPosMouseUp(Qt::MouseButton, int, int) {
-    DragActive = false;
-    SendSettings(*this);
-    PushSettings(Link);
+void MarkerHandlers::TrigPosMouseUp(Qt::MouseButton, int, int) {
+    dragActive_ = false;
+    SendSettings(window_);
+    window_.DeviceSession.PushSettings();
 }
 
 // Step buttons: one step per press; the plot follows at the release.
-void TOrdelscope::PressStepButton(const StepButton& button) {
+void MarkerHandlers::PressStepButton(const StepButton& button) {
     switch (button.Target) {
         case StepTarget::Ch1Position:
-            StepChannelPosition(*this, 1, button.Step);
+            StepChannelPosition(window_, 1, button.Step);
             break;
         case StepTarget::Ch2Position:
-            StepChannelPosition(*this, 2, button.Step);
+            StepChannelPosition(window_, 2, button.Step);
             break;
         case StepTarget::TrigLvl:
-            StepTrigLvl(*this, button.Step);
+            StepTrigLvl(window_, button.Step);
             break;
         case StepTarget::HPos:
-            StepHPos(*this, button.Step);
+            StepHPos(window_, button.Step);
             break;
     }
 }
 
-void TOrdelscope::ReleaseStepButton(const StepButton& button) {
+void MarkerHandlers::ReleaseStepButton(const StepButton& button) {
     if (button.Target == StepTarget::TrigLvl)
-        EndTrigLvlStep(*this);
+        EndTrigLvlStep(window_);
     else
-        Redraw();
+        window_.Redraw();
 }
 
 // The trigger-point line shows while its marker is held, or for good after a double-click.
-void TOrdelscope::TrigPointMouseDown(Qt::MouseButton, int, int) {
-    SetFlag(Shown(), TrigPointLineTemp, true);
-    Redraw();
+void MarkerHandlers::TrigPointMouseDown(Qt::MouseButton, int, int) {
+    SetFlag(window_.Shown(), TrigPointLineTemp, true);
+    window_.Redraw();
 }
 
-void TOrdelscope::TrigPointMouseUp(Qt::MouseButton, int, int) {
-    SetFlag(Shown(), TrigPointLineTemp, false);
-    Redraw();
+void MarkerHandlers::TrigPointMouseUp(Qt::MouseButton, int, int) {
+    SetFlag(window_.Shown(), TrigPointLineTemp, false);
+    window_.Redraw();
 }
 
-void TOrdelscope::TrigPointDblClick() {
-    ToggleFlag(Shown(), TrigPointLineOn);
+void MarkerHandlers::TrigPointDblClick() {
+    ToggleFlag(window_.Shown(), TrigPointLineOn);
 }
 
 // Measurement toggles. Switching the time cursors also unlinks them.
-void TOrdelscope::dTClick() {
-    Oscilloscope& scope = Shown();
+void MarkerHandlers::dTClick() {
+    Oscilloscope& scope = window_.Shown();
     ToggleFlag(scope, TimeCursorsOn);
     SetFlag(scope, TimeCursorsLinked, false);
-    RefreshTimeCursors();
-    Redraw();
+    window_.RefreshTimeCursors();
+    window_.Redraw();
 }
 
-void TOrdelscope::dV_1Click() {
-    ToggleFlag(Shown(), Ch1VcursorsOn);
-    RefreshVoltCursors();
-    Redraw();
+void MarkerHandlers::dV_1Click() {
+    ToggleFlag(window_.Shown(), Ch1VcursorsOn);
+    window_.RefreshVoltCursors();
+    window_.Redraw();
 }
 
-void TOrdelscope::dV_2Click() {
-    ToggleFlag(Shown(), Ch2VcursorsOn);
-    RefreshVoltCursors();
-    Redraw();
-}
-
-void TOrdelscope::lbdTClick() {
-    dTClick();
-}
-
-void TOrdelscope::lbdV1Click() {
-    dV_1Click();
-}
-
-void TOrdelscope::lbdV2Click() {
-    dV_2Click();
+void MarkerHandlers::dV_2Click() {
+    ToggleFlag(window_.Shown(), Ch2VcursorsOn);
+    window_.RefreshVoltCursors();
+    window_.Redraw();
 }

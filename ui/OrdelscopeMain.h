@@ -1,9 +1,12 @@
 #pragma once
 // The main window: the front panel around the 662 x 302 plot, the marker pictures, the log
-// Memo1 and the menu bar. Every control carries its design name as objectName; a handler is a
-// slot named control + event, save for the control families (volts/div and timebase buttons,
-// cursor markers, step buttons), which are made and bound from their tables with one handler per
-// family. Client area 876 x 639, not resizable.
+// Memo1 and the menu bar, their bindings and what they show. Every control carries its design
+// name as objectName. What a control does lives beside the window, named after it: the front
+// panel's in PanelHandlers, the markers' and cursors' in MarkerHandlers, the file actions',
+// recalls' and transfers' in RecallActions, the device's in the session. A handler is named
+// control + event, save for the control families (volts/div and timebase buttons, cursor
+// markers, step buttons), which are made and bound from their tables with one handler per family.
+// Client area 876 x 639, not resizable.
 
 #include <QMessageBox>
 #include <QPixmap>
@@ -17,6 +20,8 @@
 
 #include "core/WindowPort.h"
 #include "session/Session.h"
+#include "ui/MarkerHandlers.h"
+#include "ui/PanelHandlers.h"
 
 struct Program;
 class Oscilloscope;
@@ -41,9 +46,6 @@ class QObject;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
-struct ScaleButton;
-struct CursorMarkerImage;
-struct StepButton;
 
 // A settings file given by its full path.
 struct SettingsFileAt {
@@ -115,8 +117,6 @@ public:
 
     // The upload's buffer choice: built by the first Upload and kept; null until then.
     TSelectBufferForm* SelectBufferForm = nullptr;
-    // Uploads device buffer 0..3 (OK of SelectBufferForm) and shows it.
-    void UploadSelectedBuffer(uint8_t buffer);
 
     // Readout refreshes: bring one part of the panel up to date from ShownScope.
     void RefreshVsen();
@@ -223,10 +223,10 @@ public:
     MouseImage *TrigPos = nullptr, *TrigPoint = nullptr, *OutLeft = nullptr, *OutRight = nullptr;
     QPixmap HPosBarBitmap;
 
-    // Marker drag state: one drag at a time.
-    bool DragActive = false;
-    int DragStartX = 0;
-    int DragStartY = 0;
+    // What the front panel's controls do.
+    PanelHandlers Panel{*this};
+    // What dragging, stepping and clicking the markers and cursors does; one drag at a time.
+    MarkerHandlers Markers{*this};
 
 public slots:
     // Start-up, shut-down and painting.
@@ -236,74 +236,13 @@ public slots:
     void HelpAboutExecute();
     void actPortSetupExecute();
 
-    // Front panel.
-    void cbCh1CplChange();
-    void cbCh2CplChange();
-    void btnCh1OnOffClick();
-    void btnCh2OnOffClick();
-    void lbCh1SenMouseDown(Qt::MouseButton button, int x, int y);
-    void lbCh2SenMouseDown(Qt::MouseButton button, int x, int y);
-    void lbTimebaseMouseDown(Qt::MouseButton button, int x, int y);
-    void lbTrigModeCurrMouseDown(Qt::MouseButton button, int x, int y);
-    void lbTrigSrcCurrMouseDown(Qt::MouseButton button, int x, int y);
-    void cbTriggerModeChange();
-    void cbTriggerSlopeChange();
-    void TrigSlopeClick();
-    void cbTriggerSrcChange();
-    void cbRecordLengthChange();
-    // Key handlers get the typed character; Enter arrives as 13.
-    void edTrigPosKeyPress(char key);
-    void edTrigSenKeyPress(char key);
-    void edHPosReadoutKeyPress(char key);
-    void edTrigLvlReadoutKeyPress(char key);
-
-    // Markers and cursors.
-    void TrigLvlMouseDown(Qt::MouseButton button, int x, int y);
-    void TrigLvlMouseMove(int x, int y);
-    void TrigLvlMouseUp(Qt::MouseButton button, int x, int y);
-    void TrigLvlDblClick();
-    void Ch1PosMouseDown(Qt::MouseButton button, int x, int y);
-    void Ch1PosMouseMove(int x, int y);
-    void Ch1PosMouseUp(Qt::MouseButton button, int x, int y);
-    void Ch1PosDblClick();
-    void Ch2PosMouseDown(Qt::MouseButton button, int x, int y);
-    void Ch2PosMouseMove(int x, int y);
-    void Ch2PosMouseUp(Qt::MouseButton button, int x, int y);
-    void Ch2PosDblClick();
-    void HPosBarMouseDown(Qt::MouseButton button, int x, int y);
-    void HPosBarMouseMove(int x, int y);
-    void HPosBarMouseUp(Qt::MouseButton button, int x, int y);
-    void TrigPosMouseDown(Qt::MouseButton button, int x, int y);
-    void TrigPosMouseMove(int x, int y);
-    void TrigPosMouseUp(Qt::MouseButton button, int x, int y);
-    void TrigPointMouseDown(Qt::MouseButton button, int x, int y);
-    void TrigPointMouseUp(Qt::MouseButton button, int x, int y);
-    void TrigPointDblClick();
-    void dTClick();
-    void dV_1Click();
-    void dV_2Click();
-    void lbdTClick();
-    void lbdV1Click();
-    void lbdV2Click();
-
     // Connection and capture.
     void btnConnectClick();
     void btnRunStopClick();
 
-    // Files, recalls, upload, display capture and generator download.
+    // Opens the file chosen in FileOpen1's dialog as a recall (RecallActions binds the rest of
+    // the file actions, the recalls and the transfers).
     void FileOpen1Accept(const QString& fileName);
-    void FileSaveExecute();
-    void FileSaveAs1BeforeExecute();
-    void FileSaveAs1Accept(const QString& fileName);
-    void FileCloseExecute();
-    void btnRecallClick();
-    void rbRecall0Click();
-    void rbRecall1Click();
-    void rbRecall2Click();
-    void rbRecall3Click();
-    void btnDispCaptureClick();
-    void CaptureUploadExecute();
-    void GenDownload540Execute();
 
     // Opens the Measurements window (the Measurement button and the Capture menu).
     void MeasurementClick();
@@ -331,23 +270,13 @@ private:
     void BuildStateImages();
     void BindHandlers();
     void BindMarkerHandlers();
-    // The control families, each row of their tables bound to one handler of the family.
-    void VoltsPerDivClick(const ScaleButton& button);
-    void TimebaseClick(const ScaleButton& button);
-    void GrabCursorMarker(const CursorMarkerImage& marker, int x, int y);
-    void DragCursorMarker(const CursorMarkerImage& marker, int x, int y);
-    void PressStepButton(const StepButton& button);
-    void ReleaseStepButton(const StepButton& button);
-    // Runs the file dialogs of FileOpen1 and FileSaveAs1, then their Accept handlers.
-    void RunOpenDialog();
-    void RunSaveAsDialog();
 
     // Places a marker and notes the edges the renderer reads on other threads.
     void MoveTrigLvlMarker(MouseImage* marker, int top);
     void MoveTrigPointMarker(int left);
 
     QPixmap LeftStrip, TopStrip, BottomStrip, RightStrip;
-    uint16_t hposBarWidth_ = 0;  // width of HPosBarBitmap last drawn
+    uint16_t hposBarWidth_ = 0;                // width of HPosBarBitmap last drawn
     std::shared_ptr<const Raster> shownPlot_;  // the pixels PlotImage shows
     QFileDialog* openDialog_ = nullptr;
     QFileDialog* saveAsDialog_ = nullptr;

@@ -2,6 +2,8 @@
 // length and horizontal position. Each stores through the clamped setter of ShownScope, refreshes
 // the readout and, for settings the device holds, sends them.
 
+#include "ui/PanelHandlers.h"
+
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -54,153 +56,155 @@ void ToggleChannel(TOrdelscope& window, int ch, QPushButton* onOff) {
 
 }  // namespace
 
+PanelHandlers::PanelHandlers(TOrdelscope& window) : window_(window) {}
+
 // A volts/div button sets its channel's index unless the device fixes it; a timebase button is
 // never disabled by the device.
-void TOrdelscope::VoltsPerDivClick(const ScaleButton& button) {
-    Oscilloscope& scope = Shown();
+void PanelHandlers::VoltsPerDivClick(const ScaleButton& button) {
+    Oscilloscope& scope = window_.Shown();
     if ((button.Channel == 1 ? scope.Ch1VsenEnabled : scope.Ch2VsenEnabled) == 0) return;
     scope.SetVsen(button.Channel, button.Value);
-    RefreshVsen();
+    window_.RefreshVsen();
 }
 
-void TOrdelscope::TimebaseClick(const ScaleButton& button) {
-    Shown().SetTimebase(button.Value);
-    RefreshTimebase();
-    PushSettings(Link);
+void PanelHandlers::TimebaseClick(const ScaleButton& button) {
+    window_.Shown().SetTimebase(button.Value);
+    window_.RefreshTimebase();
+    window_.DeviceSession.PushSettings();
 }
 
-void TOrdelscope::cbCh1CplChange() {
-    Oscilloscope& scope = Shown();
+void PanelHandlers::cbCh1CplChange() {
+    Oscilloscope& scope = window_.Shown();
     if (scope.Ch1CplEnabled == 0) return;
-    if (cbCh1Cpl->currentIndex() != -1)
-        scope.SetCpl(1, static_cast<int16_t>(cbCh1Cpl->currentIndex()));
-    RefreshCpl();
+    if (window_.cbCh1Cpl->currentIndex() != -1)
+        scope.SetCpl(1, static_cast<int16_t>(window_.cbCh1Cpl->currentIndex()));
+    window_.RefreshCpl();
 }
 
-void TOrdelscope::cbCh2CplChange() {
-    Oscilloscope& scope = Shown();
+void PanelHandlers::cbCh2CplChange() {
+    Oscilloscope& scope = window_.Shown();
     if (scope.Ch2CplEnabled == 0) return;
-    if (cbCh2Cpl->currentIndex() != -1)
-        scope.SetCpl(2, static_cast<int16_t>(cbCh2Cpl->currentIndex()));
-    RefreshCpl();
+    if (window_.cbCh2Cpl->currentIndex() != -1)
+        scope.SetCpl(2, static_cast<int16_t>(window_.cbCh2Cpl->currentIndex()));
+    window_.RefreshCpl();
 }
 
-void TOrdelscope::btnCh1OnOffClick() {
-    ToggleChannel(*this, 1, btnCh1OnOff);
+void PanelHandlers::btnCh1OnOffClick() {
+    ToggleChannel(window_, 1, window_.btnCh1OnOff);
 }
 
-void TOrdelscope::btnCh2OnOffClick() {
-    ToggleChannel(*this, 2, btnCh2OnOff);
+void PanelHandlers::btnCh2OnOffClick() {
+    ToggleChannel(window_, 2, window_.btnCh2OnOff);
 }
 
-void TOrdelscope::lbCh1SenMouseDown(Qt::MouseButton button, int, int) {
-    Oscilloscope& scope = Shown();
+void PanelHandlers::lbCh1SenMouseDown(Qt::MouseButton button, int, int) {
+    Oscilloscope& scope = window_.Shown();
     if (scope.Ch1VsenEnabled == 0) return;
     scope.SetVsen(1, MovedBy(scope.Ch[0].Vsen, StepOf(button)));
-    RefreshVsen();
-    SendCommand(Link, Model3SettingsId);
+    window_.RefreshVsen();
+    SendCommand(window_.DeviceSession.Link(), Model3SettingsId);
 }
 
-void TOrdelscope::lbCh2SenMouseDown(Qt::MouseButton button, int, int) {
-    Oscilloscope& scope = Shown();
+void PanelHandlers::lbCh2SenMouseDown(Qt::MouseButton button, int, int) {
+    Oscilloscope& scope = window_.Shown();
     if (scope.Ch2VsenEnabled == 0) return;
     scope.SetVsen(2, MovedBy(scope.Ch[1].Vsen, StepOf(button)));
-    RefreshVsen();
-    SendCommand(Link, Model3SettingsId);
+    window_.RefreshVsen();
+    SendCommand(window_.DeviceSession.Link(), Model3SettingsId);
 }
 
-void TOrdelscope::lbTimebaseMouseDown(Qt::MouseButton button, int, int) {
-    Oscilloscope& scope = Shown();
+void PanelHandlers::lbTimebaseMouseDown(Qt::MouseButton button, int, int) {
+    Oscilloscope& scope = window_.Shown();
     scope.SetTimebase(MovedBy(scope.Timebase, StepOf(button)));
-    RefreshTimebase();
-    PushSettings(Link);
+    window_.RefreshTimebase();
+    window_.DeviceSession.PushSettings();
 }
 
-void TOrdelscope::cbTriggerModeChange() {
-    if (cbTriggerMode->currentIndex() != -1) {
-        Shown().SetTrigMode(static_cast<int16_t>(cbTriggerMode->currentIndex()));
-        PushSettings(Link);
+void PanelHandlers::cbTriggerModeChange() {
+    if (window_.cbTriggerMode->currentIndex() != -1) {
+        window_.Shown().SetTrigMode(static_cast<int16_t>(window_.cbTriggerMode->currentIndex()));
+        window_.DeviceSession.PushSettings();
     }
-    RefreshTrigMode();
+    window_.RefreshTrigMode();
 }
 
-void TOrdelscope::lbTrigModeCurrMouseDown(Qt::MouseButton button, int, int) {
-    Oscilloscope& scope = Shown();
+void PanelHandlers::lbTrigModeCurrMouseDown(Qt::MouseButton button, int, int) {
+    Oscilloscope& scope = window_.Shown();
     scope.SetTrigMode(MovedBy(scope.TrigMode, StepOf(button)));
-    RefreshTrigMode();
-    PushSettings(Link);
+    window_.RefreshTrigMode();
+    window_.DeviceSession.PushSettings();
 }
 
 // The combo only shows the choice; the device learns it with the next settings it is sent.
-void TOrdelscope::cbTriggerSlopeChange() {
-    if (cbTriggerSlope->currentIndex() != -1)
-        Shown().SetTrigSlope(static_cast<int16_t>(cbTriggerSlope->currentIndex()));
-    RefreshTrigSlope();
+void PanelHandlers::cbTriggerSlopeChange() {
+    if (window_.cbTriggerSlope->currentIndex() != -1)
+        window_.Shown().SetTrigSlope(static_cast<int16_t>(window_.cbTriggerSlope->currentIndex()));
+    window_.RefreshTrigSlope();
 }
 
-void TOrdelscope::TrigSlopeClick() {
-    Oscilloscope& scope = Shown();
+void PanelHandlers::TrigSlopeClick() {
+    Oscilloscope& scope = window_.Shown();
     if (scope.TrigSlope == 0)
         scope.SetTrigSlope(1);
     else if (scope.TrigSlope == 1)
         scope.SetTrigSlope(0);
-    RefreshTrigSlope();
-    PushSettings(Link);
+    window_.RefreshTrigSlope();
+    window_.DeviceSession.PushSettings();
 }
 
-void TOrdelscope::cbTriggerSrcChange() {
-    if (cbTriggerSrc->currentIndex() != -1)
-        Shown().SetTrigSrc(static_cast<int16_t>(cbTriggerSrc->currentIndex()));
-    RefreshTrigSrc();
-    SendCommand(Link, Model3SettingsId);
+void PanelHandlers::cbTriggerSrcChange() {
+    if (window_.cbTriggerSrc->currentIndex() != -1)
+        window_.Shown().SetTrigSrc(static_cast<int16_t>(window_.cbTriggerSrc->currentIndex()));
+    window_.RefreshTrigSrc();
+    SendCommand(window_.DeviceSession.Link(), Model3SettingsId);
 }
 
-void TOrdelscope::lbTrigSrcCurrMouseDown(Qt::MouseButton button, int, int) {
-    Oscilloscope& scope = Shown();
+void PanelHandlers::lbTrigSrcCurrMouseDown(Qt::MouseButton button, int, int) {
+    Oscilloscope& scope = window_.Shown();
     if (scope.TrigSrcEnabled == 0) return;
     scope.SetTrigSrc(MovedBy(scope.TrigSrc, StepOf(button)));
-    RefreshTrigSrc();
-    SendCommand(Link, Model3SettingsId);
+    window_.RefreshTrigSrc();
+    SendCommand(window_.DeviceSession.Link(), Model3SettingsId);
 }
 
-void TOrdelscope::cbRecordLengthChange() {
-    const std::string text = cbRecordLength->currentText().toStdString();
+void PanelHandlers::cbRecordLengthChange() {
+    const std::string text = window_.cbRecordLength->currentText().toStdString();
     const std::optional<int32_t> length = StrToInt(text);
     if (!length) {
-        ShowMessage(QString::fromStdString(InvalidIntegerMessage(text)));
+        window_.ShowMessage(QString::fromStdString(InvalidIntegerMessage(text)));
         return;
     }
-    Shown().SetRecLen(static_cast<uint32_t>(std::max<int32_t>(*length, 0)));
-    PushSettings(Link);
-    RefreshHPos();
+    window_.Shown().SetRecLen(static_cast<uint32_t>(std::max<int32_t>(*length, 0)));
+    window_.DeviceSession.PushSettings();
+    window_.RefreshHPos();
 }
 
 // Typed values beyond a setting's 16-bit range reach the setter as the nearest 16-bit value, so
 // they stop at the limit on their side.
-void TOrdelscope::edTrigPosKeyPress(char key) {
-    const std::optional<int32_t> number = EnteredNumber(*this, edTrigPos, key);
+void PanelHandlers::edTrigPosKeyPress(char key) {
+    const std::optional<int32_t> number = EnteredNumber(window_, window_.edTrigPos, key);
     if (!number) return;
-    Shown().SetTrigPos(ClampToInt16(*number));
-    RefreshTrigPos();
-    PushSettings(Link);
+    window_.Shown().SetTrigPos(ClampToInt16(*number));
+    window_.RefreshTrigPos();
+    window_.DeviceSession.PushSettings();
 }
 
-void TOrdelscope::edTrigSenKeyPress(char key) {
-    const std::optional<int32_t> number = EnteredNumber(*this, edTrigSen, key);
+void PanelHandlers::edTrigSenKeyPress(char key) {
+    const std::optional<int32_t> number = EnteredNumber(window_, window_.edTrigSen, key);
     if (!number) return;
-    Shown().SetTrigSen(ClampToInt16(*number));
-    RefreshTrigSen();
-    SendCommand(Link, Model3SettingsId);
+    window_.Shown().SetTrigSen(ClampToInt16(*number));
+    window_.RefreshTrigSen();
+    SendCommand(window_.DeviceSession.Link(), Model3SettingsId);
 }
 
-void TOrdelscope::edHPosReadoutKeyPress(char key) {
-    const std::optional<int32_t> number = EnteredNumber(*this, edHPosReadout, key);
+void PanelHandlers::edHPosReadoutKeyPress(char key) {
+    const std::optional<int32_t> number = EnteredNumber(window_, window_.edHPosReadout, key);
     if (!number) return;
-    Shown().SetHPos(*number);
-    RefreshHPos();
-    Redraw();
+    window_.Shown().SetHPos(*number);
+    window_.RefreshHPos();
+    window_.Redraw();
 }
 
 // The trigger-level box is a read-only readout in volts or millivolts: Enter in it changes
 // nothing. The level is set with its marker and step buttons.
-void TOrdelscope::edTrigLvlReadoutKeyPress(char) {}
+void PanelHandlers::edTrigLvlReadoutKeyPress(char) {}

@@ -112,55 +112,57 @@ void TOrdelscope::FileOpen1Accept(const QString& fileName) {
     DeviceSession.OpenRecall(PathToCore(fileName));
 }
 
-void TOrdelscope::FileSaveExecute() {
-    if (!DeviceSession.RecallFiles().Save()) FileSaveAs1->trigger();
+void RecallActions::RunOpenDialog() {
+    const QString path = window_.ChosenFile(window_.FileOpen1Dialog());
+    if (!path.isEmpty()) window_.FileOpen1Accept(path);
 }
 
-void TOrdelscope::FileSaveAs1BeforeExecute() {
-    FileSaveAs1Dialog().setDirectory(PathFromCore(DeviceSession.RecallFiles().SaveAsFolder()));
+// Save writes to the file named last; before any is named it asks for one as Save As does.
+void RecallActions::Save() {
+    if (!window_.DeviceSession.RecallFiles().Save()) window_.FileSaveAs1->trigger();
 }
 
-void TOrdelscope::FileSaveAs1Accept(const QString& fileName) {
-    DeviceSession.RecallFiles().SaveAs(PathToCore(fileName));
+void RecallActions::RunSaveAsDialog() {
+    Recalls& recalls = window_.DeviceSession.RecallFiles();
+    QFileDialog& dialog = window_.FileSaveAs1Dialog();
+    dialog.setDirectory(PathFromCore(recalls.SaveAsFolder()));
+    const QString path = window_.ChosenFile(dialog);
+    if (!path.isEmpty()) recalls.SaveAs(PathToCore(path));
 }
 
-void TOrdelscope::FileCloseExecute() {
-    DeviceSession.CloseRecall();
+void RecallActions::ChooseUploadBuffer() {
+    if (window_.SelectBufferForm == nullptr)
+        window_.SelectBufferForm = new TSelectBufferForm(window_);
+    window_.SelectBufferForm->show();
 }
 
-void TOrdelscope::btnRecallClick() {
-    FileOpen1->trigger();
-}
+void RecallActions::Bind() {
+    Session& session = window_.DeviceSession;
+    QRadioButton* const buttons[] = {window_.rbRecall0, window_.rbRecall1, window_.rbRecall2,
+                                     window_.rbRecall3};
+    for (int slot = 0; slot < RecallSlotCount; ++slot) {
+        // Runs whenever the button becomes selected, by the user or by a readout refresh.
+        QObject::connect(buttons[slot], &QRadioButton::toggled, &window_,
+                         [&session, slot](bool on) {
+                             if (on) session.ShowRecall(slot);
+                         });
+    }
+    QObject::connect(window_.btnSave, &QPushButton::clicked, &window_, [this] { Save(); });
+    QObject::connect(window_.btnRecall, &QPushButton::clicked, window_.FileOpen1,
+                     &QAction::trigger);
+    QObject::connect(window_.btnDispCapture, &QPushButton::clicked, &window_,
+                     [&session] { session.DisplayCapture(); });
 
-void TOrdelscope::rbRecall0Click() {
-    DeviceSession.ShowRecall(0);
-}
-
-void TOrdelscope::rbRecall1Click() {
-    DeviceSession.ShowRecall(1);
-}
-
-void TOrdelscope::rbRecall2Click() {
-    DeviceSession.ShowRecall(2);
-}
-
-void TOrdelscope::rbRecall3Click() {
-    DeviceSession.ShowRecall(3);
-}
-
-void TOrdelscope::btnDispCaptureClick() {
-    DeviceSession.DisplayCapture();
-}
-
-void TOrdelscope::CaptureUploadExecute() {
-    if (SelectBufferForm == nullptr) SelectBufferForm = new TSelectBufferForm(*this);
-    SelectBufferForm->show();
-}
-
-void TOrdelscope::UploadSelectedBuffer(uint8_t buffer) {
-    DeviceSession.Upload(buffer);
-}
-
-void TOrdelscope::GenDownload540Execute() {
-    DeviceSession.DownloadToGenerator();
+    QObject::connect(window_.FileOpen1, &QAction::triggered, &window_, [this] { RunOpenDialog(); });
+    QObject::connect(window_.FileSave, &QAction::triggered, &window_, [this] { Save(); });
+    QObject::connect(window_.FileSaveAs1, &QAction::triggered, &window_,
+                     [this] { RunSaveAsDialog(); });
+    QObject::connect(window_.FileClose, &QAction::triggered, &window_,
+                     [&session] { session.CloseRecall(); });
+    QObject::connect(window_.CaptureDisplay, &QAction::triggered, &window_,
+                     [&session] { session.DisplayCapture(); });
+    QObject::connect(window_.CaptureUpload, &QAction::triggered, &window_,
+                     [this] { ChooseUploadBuffer(); });
+    QObject::connect(window_.GenDownload540, &QAction::triggered, &window_,
+                     [&session] { session.DownloadToGenerator(); });
 }

@@ -1,7 +1,8 @@
 #pragma once
-// The recalls as the main window shows them: its recall buttons, and the controls that showing
-// and leaving a recall switch. The session's recalls use them from the window's construction
-// until it goes.
+// The file actions, recalls and transfers of the main window: the recall buttons and the controls
+// that showing and leaving a recall switch, which the session's recalls use from the window's
+// construction until it goes, and the bindings of the file and transfer actions, whose dialogs
+// the window shows and whose work the session does.
 
 #include <array>
 
@@ -36,7 +37,17 @@ public:
     void EnableCaptureStop(bool enabled) override;
     void RefreshAll() override;
 
+    // Binds the recall buttons, btnSave, btnRecall, btnDispCapture and the file and transfer
+    // actions.
+    void Bind();
+
 private:
+    void RunOpenDialog();
+    void Save();
+    void RunSaveAsDialog();
+    // The buffer choice for an upload, made on first use and kept.
+    void ChooseUploadBuffer();
+
     TOrdelscope& window_;
     std::array<WindowRecallButton, RecallSlotCount> buttons_;
 };

@@ -63,5 +63,5 @@ void TSelectBufferForm::btnSelectBufferOKCancel() {
 
 void TSelectBufferForm::btnSelectBufferOKClick() {
     hide();
-    mainWindow_.UploadSelectedBuffer(SelectedBuffer);
+    mainWindow_.DeviceSession.Upload(SelectedBuffer);
 }

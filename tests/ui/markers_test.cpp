@@ -133,7 +133,7 @@ private slots:
         toEnd.Release();
         QCOMPARE(m.scope().CursorT2, int16_t(200));  // not linked
         QCOMPARE(m.Sent(), Nothing);
-        QVERIFY(!m.started->DragActive);
+        QVERIFY(!m.started->Markers.DragActive());
     }
 
     void linkedTimeCursorsMoveTogetherUntilTheToggleUnlinksThem() {
