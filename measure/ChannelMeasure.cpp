@@ -8,6 +8,7 @@
 
 #include "measure/Edges.h"
 #include "measure/SignalLevels.h"
+#include "measure/SpectrumMeasure.h"
 
 namespace {
 
@@ -122,7 +123,8 @@ void MeasureTimes(std::span<const Sample> samples, const ChannelScale& scale,
 
 }  // namespace
 
-ChannelMeasurements MeasureChannel(std::span<const Sample> samples, const ChannelScale& scale) {
+ChannelMeasurements MeasureChannel(std::span<const Sample> samples, const ChannelScale& scale,
+                                   WindowChoice window) {
     ChannelMeasurements measured;
     if (samples.empty()) return measured;
     Results results(measured);
@@ -149,5 +151,6 @@ ChannelMeasurements MeasureChannel(std::span<const Sample> samples, const Channe
         results.Set(Measurement::Undershoot, 100 * (levels.Base - lowest) / amplitude);
     }
     MeasureTimes(samples, scale, levels, all, results);
+    MeasureSpectrumFigures(samples, scale, window, measured);
     return measured;
 }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 
+#include "analysis/WindowFunction.h"
 #include "measure/MeasurementKinds.h"
 #include "model/Oscilloscope.h"
 
@@ -31,4 +32,6 @@ struct ChannelMeasurements {
 constexpr int SampleFloor = 0;
 constexpr int SampleCeiling = 765;
 
-ChannelMeasurements MeasureChannel(std::span<const Sample> samples, const ChannelScale& scale);
+// The spectrum figures are those of the spectrum weighted with `window`.
+ChannelMeasurements MeasureChannel(std::span<const Sample> samples, const ChannelScale& scale,
+                                   WindowChoice window = {});

@@ -71,11 +71,11 @@ MeasureInput TakeMeasureInput(const Oscilloscope& scope) {
     return input;
 }
 
-ScopeMeasurements MeasureScope(const MeasureInput& input) {
+ScopeMeasurements MeasureScope(const MeasureInput& input, WindowChoice window) {
     ScopeMeasurements measured;
     for (std::size_t index = 0; index < 2; ++index) {
         const ChannelInput& channel = input.Channels[index];
-        if (channel.On) measured.Channels[index] = MeasureChannel(channel.Samples, channel.Scale);
+        if (channel.On) measured.Channels[index] = MeasureChannel(channel.Samples, channel.Scale, window);
     }
     return measured;
 }

@@ -55,4 +55,5 @@ MeasureInput TakeMeasureInput(const Oscilloscope& scope);
 struct ScopeMeasurements {
     std::array<std::optional<ChannelMeasurements>, 2> Channels;  // nothing for a hidden channel
 };
-ScopeMeasurements MeasureScope(const MeasureInput& input);
+// The spectrum figures are those of spectra weighted with `window`.
+ScopeMeasurements MeasureScope(const MeasureInput& input, WindowChoice window = {});
