@@ -139,6 +139,31 @@ TEST(CaptureCommandLine, GoodAndBadLines) {
     EXPECT_EQ(ParseCaptureArguments({"--list-ports"}).Error, "");
     EXPECT_TRUE(ParseCaptureArguments({"--help"}).Options.Help);
 
+    line = ParseCaptureArguments({"--port", "p", "--spectrum", "s.csv", "--spectrum-window",
+                                  "kaiser:6.5", "--spectrum-average=20", "--spectrum-unit",
+                                  "v/sqrt(hz)", "--measure", "thd,SFDR,FitENOB"});
+    EXPECT_EQ(line.Error, "");
+    EXPECT_EQ(line.Options.Spectrum, "s.csv");
+    EXPECT_EQ(line.Options.SpectrumWindow, (WindowChoice{WindowKind::Kaiser, 6.5}));
+    EXPECT_EQ(line.Options.SpectrumAverage, 20);
+    EXPECT_EQ(line.Options.SpectrumLevelUnit, SpectrumUnit::VoltsPerRootHz);
+    EXPECT_EQ(line.Options.Measure,
+              (std::vector<Measurement>{Measurement::Thd, Measurement::Sfdr, Measurement::FitEnob}));
+    // Without the spectrum options: one record, Blackman-Harris, dBV.
+    const CaptureOptions plain = ParseCaptureArguments({"--port", "p"}).Options;
+    EXPECT_EQ(plain.SpectrumWindow.kind, WindowKind::BlackmanHarris);
+    EXPECT_EQ(plain.SpectrumAverage, 1);
+    EXPECT_EQ(plain.SpectrumLevelUnit, SpectrumUnit::dBV);
+    for (const auto& [name, kind] :
+         {std::pair{"rectangular", WindowKind::Rectangular}, {"Hann", WindowKind::Hann},
+          {"hamming", WindowKind::Hamming}, {"blackman", WindowKind::Blackman},
+          {"blackman-harris", WindowKind::BlackmanHarris}, {"FLAT-TOP", WindowKind::FlatTop},
+          {"kaiser", WindowKind::Kaiser}}) {
+        SCOPED_TRACE(name);
+        line = ParseCaptureArguments({"--port", "p", "--spectrum-window", name});
+        EXPECT_EQ(line.Options.SpectrumWindow, (WindowChoice{kind}));
+    }
+
     struct Bad {
         std::vector<std::string> arguments;
         std::string error;
@@ -177,6 +202,24 @@ TEST(CaptureCommandLine, GoodAndBadLines) {
          "bad value 'Vpp,' for --measure: keys such as Vpp,Frequency or all"},
         {{"--port", "p", "--log="}, "bad value '' for --log: a file name"},
         {{"--port", "p", "--record-stream"}, "--record-stream needs a value"},
+        {{"--port", "p", "--spectrum="}, "bad value '' for --spectrum: a file name"},
+        {{"--port", "p", "--spectrum-window", "welch"},
+         "bad value 'welch' for --spectrum-window: rectangular, hann, hamming, blackman, "
+         "blackman-harris, flat-top, kaiser or kaiser:BETA (0 to 40)"},
+        {{"--port", "p", "--spectrum-window", "kaiser:41"},
+         "bad value 'kaiser:41' for --spectrum-window: rectangular, hann, hamming, blackman, "
+         "blackman-harris, flat-top, kaiser or kaiser:BETA (0 to 40)"},
+        {{"--port", "p", "--spectrum-window", "hann:3"},
+         "bad value 'hann:3' for --spectrum-window: rectangular, hann, hamming, blackman, "
+         "blackman-harris, flat-top, kaiser or kaiser:BETA (0 to 40)"},
+        {{"--port", "p", "--spectrum-average", "1001"},
+         "bad value '1001' for --spectrum-average: a whole number from 1 to 1000"},
+        {{"--port", "p", "--spectrum-average", "0"},
+         "bad value '0' for --spectrum-average: a whole number from 1 to 1000"},
+        {{"--port", "p", "--spectrum-unit", "dBW"},
+         "bad value 'dBW' for --spectrum-unit: Vrms, Vpeak, dBV, dBu, dBm, dBFS or V/sqrt(Hz)"},
+        {{"--port", "p", "--measure", "THD,Distortion"},
+         "bad value 'THD,Distortion' for --measure: keys such as Vpp,Frequency or all"},
     };
     for (const Bad& b : bad) {
         SCOPED_TRACE(b.error);
