@@ -8,7 +8,6 @@
 
 #include "measure/Edges.h"
 #include "measure/SignalLevels.h"
-#include "measure/SpectrumMeasure.h"
 
 namespace {
 
@@ -123,8 +122,7 @@ void MeasureTimes(std::span<const Sample> samples, const ChannelScale& scale,
 
 }  // namespace
 
-ChannelMeasurements MeasureChannel(std::span<const Sample> samples, const ChannelScale& scale,
-                                   WindowChoice window) {
+ChannelMeasurements MeasureChannel(std::span<const Sample> samples, const ChannelScale& scale) {
     ChannelMeasurements measured;
     if (samples.empty()) return measured;
     Results results(measured);
@@ -151,6 +149,5 @@ ChannelMeasurements MeasureChannel(std::span<const Sample> samples, const Channe
         results.Set(Measurement::Undershoot, 100 * (levels.Base - lowest) / amplitude);
     }
     MeasureTimes(samples, scale, levels, all, results);
-    MeasureSpectrumFigures(samples, scale, window, measured);
     return measured;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// Every automatic measurement of one channel over a span of its samples. Voltages are taken as
+// Every time-domain measurement of one channel over a span of its samples. Voltages are taken as
 // the dV readout takes them: (sample - Ref) x volts per division / 30; times as the dT readout:
 // samples x time per division / 30. A value the span cannot define is "no value", never 0.
 
@@ -7,7 +7,6 @@
 #include <optional>
 #include <span>
 
-#include "analysis/WindowFunction.h"
 #include "measure/MeasurementKinds.h"
 #include "model/Oscilloscope.h"
 
@@ -32,6 +31,4 @@ struct ChannelMeasurements {
 constexpr int SampleFloor = 0;
 constexpr int SampleCeiling = 765;
 
-// The spectrum figures are those of the spectrum weighted with `window`.
-ChannelMeasurements MeasureChannel(std::span<const Sample> samples, const ChannelScale& scale,
-                                   WindowChoice window = {});
+ChannelMeasurements MeasureChannel(std::span<const Sample> samples, const ChannelScale& scale);

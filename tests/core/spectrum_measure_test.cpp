@@ -1,6 +1,6 @@
 // The spectrum figures among a channel's measurements: 8-bit records of known distortion read
-// their figures over the shown span, a record without a scale keeps only its ratios, and a
-// record without a tone has none.
+// their figures, a record without a scale keeps only its ratios, a record without a tone has
+// none, and the figures are taken of the whole record unless the time cursors gate them.
 
 #include "measure/SpectrumMeasure.h"
 
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "measure/MeasureInput.h"
+#include "model/Oscilloscope.h"
 #include "support/SineRecords.h"
 
 namespace {
@@ -41,6 +42,12 @@ struct Expected {
     double tolerance = 0;
 };
 
+ChannelMeasurements Figures(std::span<const Sample> samples, const ChannelScale& scale) {
+    ChannelMeasurements measured;
+    MeasureSpectrumFigures(samples, scale, {}, measured);
+    return measured;
+}
+
 void ExpectValues(const ChannelMeasurements& measured, const std::vector<Expected>& expected) {
     for (const Expected& e : expected) {
         SCOPED_TRACE(std::string(InfoOf(e.kind).Name));
@@ -61,7 +68,7 @@ TEST(SpectrumMeasure, HarmonicsAtMinus40AndMinus50dBcBetweenBins) {
     const Tone tones[] = {{f, amplitude, 0.4},
                           {2 * f, amplitude * 1e-2, 1.1},
                           {3 * f, amplitude * std::pow(10, -50.0 / 20), 2.3}};
-    const ChannelMeasurements measured = MeasureChannel(DeviceSamples(tones), Scale);
+    const ChannelMeasurements measured = Figures(DeviceSamples(tones), Scale);
     const double thd = 10 * std::log10(1e-4 + 1e-5);  // -39.59 dB
     ExpectValues(measured, {{Measurement::Thd, thd, 0.3},
                             {Measurement::Sfdr, 40.0, 0.3},
@@ -84,10 +91,10 @@ TEST(SpectrumMeasure, IdealEightBitSineAtFullScaleHasEightBits) {
     std::vector<Sample> samples;
     for (const auto count : counts) samples.push_back(Sample(count * 3));
     const double idealSinad = 6.02 * 8 + 1.76;
-    ExpectValues(MeasureChannel(samples, Scale), {{Measurement::FitSinad, idealSinad, 0.3},
-                                                  {Measurement::FitEnob, 8.0, 0.05},
-                                                  {Measurement::Sinad, idealSinad, 0.6},
-                                                  {Measurement::Enob, 8.0, 0.1}});
+    ExpectValues(Figures(samples, Scale), {{Measurement::FitSinad, idealSinad, 0.3},
+                                           {Measurement::FitEnob, 8.0, 0.05},
+                                           {Measurement::Sinad, idealSinad, 0.6},
+                                           {Measurement::Enob, 8.0, 0.1}});
 }
 
 TEST(SpectrumMeasure, WhatEachRecordLeavesOfTheFigures) {
@@ -129,14 +136,14 @@ TEST(SpectrumMeasure, WhatEachRecordLeavesOfTheFigures) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ExpectValues(MeasureChannel(c.samples, c.scale), c.expected);
+        ExpectValues(Figures(c.samples, c.scale), c.expected);
     }
 }
 
 TEST(SpectrumMeasure, TheWindowChosenIsTheOneTaken) {
     const Tone tone{30.37 * BinHz, 100 * VoltsPerCount, 0.4};
     MeasureInput input;
-    input.Channels[0] = {true, DeviceSamples({&tone, 1}), Scale};
+    input.Channels[0] = {true, DeviceSamples({&tone, 1}), Scale, {}};
     const auto noiseFloor = [&](WindowKind kind) {
         return (*MeasureScope(input, {kind, 0}).Channels[0])[Measurement::NoiseFloor];
     };
@@ -145,6 +152,38 @@ TEST(SpectrumMeasure, TheWindowChosenIsTheOneTaken) {
     EXPECT_GT(*noiseFloor(WindowKind::Rectangular), 3 * *noiseFloor(WindowKind::BlackmanHarris));
     EXPECT_EQ(MeasureScope(input).Channels[0]->Values,
               MeasureScope(input, {WindowKind::BlackmanHarris, 0}).Channels[0]->Values);
+}
+
+// A record of 3000 samples: a 2 kHz sine over the 661 shown from its start, then a 5 kHz one of
+// twice the amplitude. Time cursors at both ends of the shown samples gate the figures to them.
+TEST(SpectrumMeasure, WholeRecordUnlessGatedToTheCursors) {
+    constexpr uint32_t Length = 3000;
+    Oscilloscope scope(LiveBufferCapacity);
+    ASSERT_TRUE(scope.AllocateBuffers(Length, false));
+    scope.RecLen = Length;
+    scope.RunState = Stopped;
+    scope.ChnCfg = 1;
+    scope.Ch[0].Ref = Ref;
+    const ChannelScale scale = ScaleOf(scope, 1);
+    ASSERT_TRUE(scale.VoltsPerUnit && scale.SecondsPerSample);
+    const double rate = 1 / *scale.SecondsPerSample;
+    const double shownHz = 7.3 * rate / 661, restHz = 3.3 * shownHz;
+    for (uint32_t n = 0; n < Length; ++n) {
+        const bool shown = n < 661;
+        const double turns = n / rate * (shown ? shownHz : restHz);
+        scope.Ch[0].DispBuf[n] =
+            Sample(Ref + 3 * std::lround((shown ? 40 : 80) * std::sin(2 * std::numbers::pi * turns)));
+    }
+    const auto fundamental = [&] {
+        return (*MeasureScope(TakeMeasureInput(scope)).Channels[0])[Measurement::FitFrequency];
+    };
+    ASSERT_TRUE(fundamental());
+    EXPECT_NEAR(*fundamental(), restHz, 0.05 * restHz);
+    scope.Flags |= TimeCursorsOn;
+    scope.CursorT1 = 0;
+    scope.CursorT2 = 660;
+    ASSERT_TRUE(fundamental());
+    EXPECT_NEAR(*fundamental(), shownHz, 1e-3 * shownHz);
 }
 
 }  // namespace

@@ -256,10 +256,10 @@ Captures records from a serial-port oscilloscope without a window and writes the
   --png FILE.png         the picture of the last record as the window saves it: the plot at
                          twice its size with its caption
   --measure LIST         print measurements of the last record as name,channel,value,unit
-                         lines: keys such as Vpp,Frequency,PosDuty, or all; the spectrum
-                         figures of the shown samples too: Fundamental, FundamentalRms, THD,
+                         lines: keys such as Vpp,Frequency,PosDuty, or all; the figures of
+                         the whole record's spectrum too: Fundamental, FundamentalRms, THD,
                          THDN, SNR, SINAD, SFDR, NoiseFloor, ENOB, and of the sine fitted to
-                         them: FitAmplitude, FitFrequency, FitResidual, FitSINAD, FitENOB
+                         it: FitAmplitude, FitFrequency, FitResidual, FitSINAD, FitENOB
   --log FILE.csv         measurement log: one line per record with the --measure list
                          (every measurement without it)
   --spectrum FILE.csv    the spectrum of the last record's whole length: frequency_Hz and
