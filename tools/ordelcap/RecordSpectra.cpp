@@ -20,7 +20,7 @@ void RecordSpectra::RecordTaken(const Oscilloscope& scope) {
         if (!scope.ChannelOn(ch) || samples == nullptr || !scale.VoltsPerUnit ||
             !scale.SecondsPerSample)
             continue;
-        ChannelRecord& channel = record[std::size_t(ch - 1)].emplace();
+        ChannelVolts& channel = record[std::size_t(ch - 1)].emplace();
         channel.volts.resize(length);
         for (uint32_t n = 0; n < length; ++n)
             channel.volts[n] = (samples[n] - scale.Ref) * *scale.VoltsPerUnit;

@@ -13,6 +13,13 @@
 #include "core/RenderObserver.h"
 #include "measure/SpectrumCsv.h"
 
+// A channel of a record in volts, as copied for its spectrum.
+struct ChannelVolts {
+    std::vector<double> volts;
+    double sampleRate = 0;
+    double fullScaleVolts = 0;
+};
+
 class RecordSpectra : public RenderObserver {
 public:
     RecordSpectra(WindowChoice window, int averagedRecords);
@@ -26,13 +33,8 @@ public:
     SpectrumCsv Csv(SpectrumUnit unit) const;
 
 private:
-    // A channel of a record in volts; none for a channel that is off or has no known scale.
-    struct ChannelRecord {
-        std::vector<double> volts;
-        double sampleRate = 0;
-        double fullScaleVolts = 0;
-    };
-    using Record = std::array<std::optional<ChannelRecord>, 2>;
+    // None for a channel that is off or has no known scale.
+    using Record = std::array<std::optional<ChannelVolts>, 2>;
 
     const WindowChoice window_;
     const Averaging averaging_;
