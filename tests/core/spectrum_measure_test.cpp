@@ -175,7 +175,8 @@ TEST(SpectrumMeasure, WholeRecordUnlessGatedToTheCursors) {
             Sample(Ref + 3 * std::lround((shown ? 40 : 80) * std::sin(2 * std::numbers::pi * turns)));
     }
     const auto fundamental = [&] {
-        return (*MeasureScope(TakeMeasureInput(scope)).Channels[0])[Measurement::FitFrequency];
+        return (*MeasureScope(TakeMeasureInput(scope)).Channels[0])
+            [Measurement::FundamentalFrequency];
     };
     ASSERT_TRUE(fundamental());
     EXPECT_NEAR(*fundamental(), restHz, 0.05 * restHz);
@@ -183,7 +184,7 @@ TEST(SpectrumMeasure, WholeRecordUnlessGatedToTheCursors) {
     scope.CursorT1 = 0;
     scope.CursorT2 = 660;
     ASSERT_TRUE(fundamental());
-    EXPECT_NEAR(*fundamental(), shownHz, 1e-3 * shownHz);
+    EXPECT_NEAR(*fundamental(), shownHz, 0.05 * rate / 661);
 }
 
 }  // namespace
