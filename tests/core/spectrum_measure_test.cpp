@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "measure/MeasureFormat.h"
 #include "measure/MeasureInput.h"
 #include "model/Oscilloscope.h"
 #include "support/SineRecords.h"
@@ -138,6 +139,15 @@ TEST(SpectrumMeasure, WhatEachRecordLeavesOfTheFigures) {
         SCOPED_TRACE(c.name);
         ExpectValues(Figures(c.samples, c.scale), c.expected);
     }
+}
+
+TEST(SpectrumMeasure, FiguresReadInDecibelsAndBits) {
+    EXPECT_EQ(ShownValue(MeasureUnit::Decibel, -39.594), "-39.59 dB");
+    EXPECT_EQ(ShownValue(MeasureUnit::Bits, 7.954), "7.95 bits");
+    EXPECT_EQ(ShownValue(MeasureUnit::Decibel, std::nullopt), "---");
+    EXPECT_EQ(InfoOf(Measurement::Thd).Unit, MeasureUnit::Decibel);
+    EXPECT_EQ(MeasurementByKey("fitenob"), Measurement::FitEnob);
+    EXPECT_EQ(MeasurementByKey("THDN"), Measurement::ThdPlusNoise);
 }
 
 TEST(SpectrumMeasure, TheWindowChosenIsTheOneTaken) {
