@@ -1,7 +1,10 @@
 // The Measurements window's work for one record on the UI thread, offscreen: taking the
 // measured values into the statistics, writing every cell of the table and drawing the window
-// again. Goal: under 0.3 ms a record. (The window refreshes its table at most five times a
-// second; here every record is shown, as if each came after a pause.)
+// again. Goal: under 0.3 ms a record.
+//
+// BM_MeasurementsWindowRecord shows every record, as if each came after a pause;
+// BM_MeasurementsWindowStream takes records as a stream brings them, 50 a second, and leaves
+// the table to the window, which refreshes it at most five times a second.
 //
 // The values are those of noisy records of a square and a sine measured beforehand, so that
 // every record changes most cells, as a live stream does. state.range(0): with the statistics
@@ -12,6 +15,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QEventLoop>
+#include <QTimer>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -68,19 +73,37 @@ std::vector<MeasuredPicture> MeasuredRecords(std::size_t count) {
     return pictures;
 }
 
-void BM_MeasurementsWindowRecord(benchmark::State& state) {
-    Application();
-    char folder[] = "/tmp/ordel-measurements-bench-XXXXXX";
-    if (mkdtemp(folder) == nullptr) std::abort();
-    Program program;
-    auto window = std::make_unique<TOrdelscope>(program, std::string(folder));
-    window->show();
-    window->MeasurementClick();
-    TMeasurementsWindow& measurements = *window->MeasurementsWindow;
-    if (measurements.cbStatistics->isChecked() != (state.range(0) != 0))
-        measurements.cbStatistics->click();
-    QApplication::processEvents();
+// The main window with its Measurements window open, in a settings folder of its own, the
+// statistics shown or not.
+class OpenWindow {
+public:
+    explicit OpenWindow(bool statistics) {
+        Application();
+        if (mkdtemp(folder_) == nullptr) std::abort();
+        window_ = std::make_unique<TOrdelscope>(program_, std::string(folder_));
+        window_->show();
+        window_->MeasurementClick();
+        if (Measurements().cbStatistics->isChecked() != statistics)
+            Measurements().cbStatistics->click();
+        QApplication::processEvents();
+    }
+    ~OpenWindow() {
+        window_.reset();
+        std::filesystem::remove_all(folder_);
+    }
+    OpenWindow(const OpenWindow&) = delete;
+    OpenWindow& operator=(const OpenWindow&) = delete;
+    TMeasurementsWindow& Measurements() { return *window_->MeasurementsWindow; }
 
+private:
+    char folder_[40] = "/tmp/ordel-measurements-bench-XXXXXX";
+    Program program_;
+    std::unique_ptr<TOrdelscope> window_;
+};
+
+void BM_MeasurementsWindowRecord(benchmark::State& state) {
+    OpenWindow window(state.range(0) != 0);
+    TMeasurementsWindow& measurements = window.Measurements();
     const std::vector<MeasuredPicture> pictures = MeasuredRecords(64);
     std::size_t next = 0;
     for (auto _ : state) {
@@ -89,13 +112,35 @@ void BM_MeasurementsWindowRecord(benchmark::State& state) {
         QApplication::processEvents();  // the table drawn
         next = (next + 1) % pictures.size();
     }
-    window.reset();
-    std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_MeasurementsWindowRecord)
     ->Arg(0)
     ->Arg(1)
     ->ArgName("statistics")
+    ->Unit(benchmark::kMicrosecond);
+
+// A record every 20 ms; between two the UI thread handles what is due (the refresh of the table
+// among it) and waits. The window's share of the UI thread is the CPU time per record less
+// that of the same wait without records (state.range(1): 0), which waking up costs alone.
+void BM_MeasurementsWindowStream(benchmark::State& state) {
+    OpenWindow window(state.range(0) != 0);
+    TMeasurementsWindow& measurements = window.Measurements();
+    const std::vector<MeasuredPicture> pictures = MeasuredRecords(64);
+    std::size_t next = 0;
+    QEventLoop betweenRecords;
+    for (auto _ : state) {
+        if (state.range(1) != 0) measurements.TakePicture(pictures[next]);
+        QTimer::singleShot(20, &betweenRecords, &QEventLoop::quit);
+        betweenRecords.exec();
+        next = (next + 1) % pictures.size();
+    }
+}
+BENCHMARK(BM_MeasurementsWindowStream)
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Args({1, 0})
+    ->ArgNames({"statistics", "records"})
+    ->Iterations(250)
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,5 +1,5 @@
 #pragma once
-// Every automatic measurement of one channel over a span of its samples. Voltages are taken as
+// Every time-domain measurement of one channel over a span of its samples. Voltages are taken as
 // the dV readout takes them: (sample - Ref) x volts per division / 30; times as the dT readout:
 // samples x time per division / 30. A value the span cannot define is "no value", never 0.
 

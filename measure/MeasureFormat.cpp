@@ -40,6 +40,10 @@ std::string ShownValue(MeasureUnit unit, std::optional<double> value) {
         }
         case MeasureUnit::Percent:
             return FloatToStrF(v, 6, 2) + " %";
+        case MeasureUnit::Decibel:
+            return FloatToStrF(v, 6, 2) + " dB";
+        case MeasureUnit::Bits:
+            return FloatToStrF(v, 6, 2) + " bits";
         case MeasureUnit::Count:
             break;
     }

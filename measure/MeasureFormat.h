@@ -8,7 +8,7 @@
 #include "measure/MeasurementKinds.h"
 
 // "---" for no value; else the value with the unit the readouts would give it: "12.50 mV",
-// "2.00 us", "1.00000 KHz", "10.00 %", "4".
+// "2.00 us", "1.00000 KHz", "10.00 %", "-39.59 dB", "7.95 bits", "4".
 std::string ShownValue(MeasureUnit unit, std::optional<double> value);
 
 // Shortest text with '.' as the decimal separator and nine significant digits at most, whatever

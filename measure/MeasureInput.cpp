@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "measure/SpectrumMeasure.h"
 #include "model/SampleUnits.h"
 #include "model/ShownRecord.h"
 
@@ -67,15 +68,19 @@ MeasureInput TakeMeasureInput(const Oscilloscope& scope) {
         const uint32_t head = std::min(span.Count, length - span.First);
         std::copy_n(samples + span.First, head, copy.Samples.begin());
         std::copy_n(samples, span.Count - head, copy.Samples.begin() + head);
+        if (!settings.Gated) copy.Record.assign(samples, samples + length);
     }
     return input;
 }
 
-ScopeMeasurements MeasureScope(const MeasureInput& input) {
+ScopeMeasurements MeasureScope(const MeasureInput& input, WindowChoice window) {
     ScopeMeasurements measured;
     for (std::size_t index = 0; index < 2; ++index) {
         const ChannelInput& channel = input.Channels[index];
-        if (channel.On) measured.Channels[index] = MeasureChannel(channel.Samples, channel.Scale);
+        if (!channel.On) continue;
+        ChannelMeasurements& values = measured.Channels[index].emplace(
+            MeasureChannel(channel.Samples, channel.Scale));
+        MeasureSpectrumFigures(channel.SpectrumSamples(), channel.Scale, window, values);
     }
     return measured;
 }

@@ -4,12 +4,16 @@
 // shown channel has in the measured span and the scale factors of the readouts.
 //
 // The span is the 661 samples the plot shows from HPos, taken round the record as the plot takes
-// them, or, while the time cursors are on, the samples from one cursor to the other.
+// them, or, while the time cursors are on, the samples from one cursor to the other. The
+// spectrum figures take the whole record instead, for the finer frequency resolution and the
+// lower noise per bin of a long record, unless the time cursors are on.
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <vector>
 
+#include "analysis/WindowFunction.h"
 #include "measure/ChannelMeasure.h"
 #include "model/Oscilloscope.h"
 
@@ -30,8 +34,12 @@ struct MeasureSettings {
 
 struct ChannelInput {
     bool On = false;
-    std::vector<Sample> Samples;
+    std::vector<Sample> Samples;  // the span
     ChannelScale Scale;
+    std::vector<Sample> Record;   // the whole record; empty while the span is between the cursors
+
+    // What the spectrum figures are taken of.
+    std::span<const Sample> SpectrumSamples() const { return Record.empty() ? Samples : Record; }
 };
 
 struct MeasureInput {
@@ -55,4 +63,5 @@ MeasureInput TakeMeasureInput(const Oscilloscope& scope);
 struct ScopeMeasurements {
     std::array<std::optional<ChannelMeasurements>, 2> Channels;  // nothing for a hidden channel
 };
-ScopeMeasurements MeasureScope(const MeasureInput& input);
+// The spectrum figures are those of spectra weighted with `window`.
+ScopeMeasurements MeasureScope(const MeasureInput& input, WindowChoice window = {});

@@ -26,6 +26,20 @@ const std::array<MeasurementInfo, MeasurementCount> Measurements = {{
     {Measurement::RiseTime, "Rise time", "RiseTime", MeasureUnit::Second},
     {Measurement::FallTime, "Fall time", "FallTime", MeasureUnit::Second},
     {Measurement::EdgeCount, "Edges", "Edges", MeasureUnit::Count},
+    {Measurement::FundamentalFrequency, "Fundamental", "Fundamental", MeasureUnit::Hertz},
+    {Measurement::FundamentalRms, "Fundamental RMS", "FundamentalRms", MeasureUnit::Volt},
+    {Measurement::Thd, "THD", "THD", MeasureUnit::Decibel},
+    {Measurement::ThdPlusNoise, "THD+N", "THDN", MeasureUnit::Decibel},
+    {Measurement::Snr, "SNR", "SNR", MeasureUnit::Decibel},
+    {Measurement::Sinad, "SINAD", "SINAD", MeasureUnit::Decibel},
+    {Measurement::Sfdr, "SFDR", "SFDR", MeasureUnit::Decibel},
+    {Measurement::NoiseFloor, "Noise floor", "NoiseFloor", MeasureUnit::Volt},
+    {Measurement::Enob, "ENOB", "ENOB", MeasureUnit::Bits},
+    {Measurement::FitAmplitude, "Fit amplitude", "FitAmplitude", MeasureUnit::Volt},
+    {Measurement::FitFrequency, "Fit frequency", "FitFrequency", MeasureUnit::Hertz},
+    {Measurement::FitResidual, "Fit residual", "FitResidual", MeasureUnit::Volt},
+    {Measurement::FitSinad, "Fit SINAD", "FitSINAD", MeasureUnit::Decibel},
+    {Measurement::FitEnob, "Fit ENOB", "FitENOB", MeasureUnit::Bits},
 }};
 
 const MeasurementInfo& InfoOf(Measurement kind) {
@@ -61,6 +75,10 @@ std::string_view UnitSymbol(MeasureUnit unit) {
             return "s";
         case MeasureUnit::Hertz:
             return "Hz";
+        case MeasureUnit::Decibel:
+            return "dB";
+        case MeasureUnit::Bits:
+            return "bits";
         case MeasureUnit::Count:
             break;
     }

@@ -1,6 +1,7 @@
 #pragma once
 // The automatic measurements of a channel: what each is called in the window, its key in the
-// measurement log and on the command line, and its unit.
+// measurement log and on the command line, and its unit. The time-domain measurements come
+// first, then the figures of the span's spectrum and of the sine fitted to it.
 
 #include <array>
 #include <cstddef>
@@ -31,10 +32,24 @@ enum class Measurement {
     RiseTime,
     FallTime,
     EdgeCount,
+    FundamentalFrequency,
+    FundamentalRms,
+    Thd,
+    ThdPlusNoise,
+    Snr,
+    Sinad,
+    Sfdr,
+    NoiseFloor,
+    Enob,
+    FitAmplitude,
+    FitFrequency,
+    FitResidual,
+    FitSinad,
+    FitEnob,
 };
-constexpr std::size_t MeasurementCount = 22;
+constexpr std::size_t MeasurementCount = 36;
 
-enum class MeasureUnit { Volt, Percent, Second, Hertz, Count };
+enum class MeasureUnit { Volt, Percent, Second, Hertz, Count, Decibel, Bits };
 
 struct MeasurementInfo {
     Measurement Kind;
@@ -51,5 +66,5 @@ std::vector<Measurement> AllMeasurements();
 // The measurement whose key is `key` (letter case ignored), or nothing.
 std::optional<Measurement> MeasurementByKey(std::string_view key);
 
-// The SI unit: "V", "%", "s", "Hz", or "" for a count.
+// The unit: "V", "%", "s", "Hz", "dB", "bits", or "" for a count.
 std::string_view UnitSymbol(MeasureUnit unit);

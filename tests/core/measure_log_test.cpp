@@ -64,6 +64,9 @@ TEST(MeasureLog, ColumnNamesCarryChannelKeyAndUnit) {
     EXPECT_EQ(LogColumnName(2, Measurement::Overshoot), "CH2_Overshoot_pct");
     EXPECT_EQ(LogColumnName(1, Measurement::RiseTime), "CH1_RiseTime_s");
     EXPECT_EQ(LogColumnName(2, Measurement::EdgeCount), "CH2_Edges");
+    EXPECT_EQ(LogColumnName(1, Measurement::ThdPlusNoise), "CH1_THDN_dB");
+    EXPECT_EQ(LogColumnName(2, Measurement::FitEnob), "CH2_FitENOB_bits");
+    EXPECT_EQ(LogColumnName(1, Measurement::FundamentalRms), "CH1_FundamentalRms_V");
 }
 
 TEST(MeasureLog, AFileThatCannotBeMadeStartsNoLog) {

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <numbers>
 #include <optional>
 #include <sstream>
 #include <thread>
@@ -139,6 +140,31 @@ TEST(CaptureCommandLine, GoodAndBadLines) {
     EXPECT_EQ(ParseCaptureArguments({"--list-ports"}).Error, "");
     EXPECT_TRUE(ParseCaptureArguments({"--help"}).Options.Help);
 
+    line = ParseCaptureArguments({"--port", "p", "--spectrum", "s.csv", "--spectrum-window",
+                                  "kaiser:6.5", "--spectrum-average=20", "--spectrum-unit",
+                                  "v/sqrt(hz)", "--measure", "thd,SFDR,FitENOB"});
+    EXPECT_EQ(line.Error, "");
+    EXPECT_EQ(line.Options.Spectrum, "s.csv");
+    EXPECT_EQ(line.Options.SpectrumWindow, (WindowChoice{WindowKind::Kaiser, 6.5}));
+    EXPECT_EQ(line.Options.SpectrumAverage, 20);
+    EXPECT_EQ(line.Options.SpectrumLevelUnit, SpectrumUnit::VoltsPerRootHz);
+    EXPECT_EQ(line.Options.Measure,
+              (std::vector<Measurement>{Measurement::Thd, Measurement::Sfdr, Measurement::FitEnob}));
+    // Without the spectrum options: one record, Blackman-Harris, dBV.
+    const CaptureOptions plain = ParseCaptureArguments({"--port", "p"}).Options;
+    EXPECT_EQ(plain.SpectrumWindow.kind, WindowKind::BlackmanHarris);
+    EXPECT_EQ(plain.SpectrumAverage, 1);
+    EXPECT_EQ(plain.SpectrumLevelUnit, SpectrumUnit::dBV);
+    for (const auto& [name, kind] :
+         {std::pair{"rectangular", WindowKind::Rectangular}, {"Hann", WindowKind::Hann},
+          {"hamming", WindowKind::Hamming}, {"blackman", WindowKind::Blackman},
+          {"blackman-harris", WindowKind::BlackmanHarris}, {"FLAT-TOP", WindowKind::FlatTop},
+          {"kaiser", WindowKind::Kaiser}}) {
+        SCOPED_TRACE(name);
+        line = ParseCaptureArguments({"--port", "p", "--spectrum-window", name});
+        EXPECT_EQ(line.Options.SpectrumWindow, (WindowChoice{kind}));
+    }
+
     struct Bad {
         std::vector<std::string> arguments;
         std::string error;
@@ -177,6 +203,24 @@ TEST(CaptureCommandLine, GoodAndBadLines) {
          "bad value 'Vpp,' for --measure: keys such as Vpp,Frequency or all"},
         {{"--port", "p", "--log="}, "bad value '' for --log: a file name"},
         {{"--port", "p", "--record-stream"}, "--record-stream needs a value"},
+        {{"--port", "p", "--spectrum="}, "bad value '' for --spectrum: a file name"},
+        {{"--port", "p", "--spectrum-window", "welch"},
+         "bad value 'welch' for --spectrum-window: rectangular, hann, hamming, blackman, "
+         "blackman-harris, flat-top, kaiser or kaiser:BETA (0 to 40)"},
+        {{"--port", "p", "--spectrum-window", "kaiser:41"},
+         "bad value 'kaiser:41' for --spectrum-window: rectangular, hann, hamming, blackman, "
+         "blackman-harris, flat-top, kaiser or kaiser:BETA (0 to 40)"},
+        {{"--port", "p", "--spectrum-window", "hann:3"},
+         "bad value 'hann:3' for --spectrum-window: rectangular, hann, hamming, blackman, "
+         "blackman-harris, flat-top, kaiser or kaiser:BETA (0 to 40)"},
+        {{"--port", "p", "--spectrum-average", "1001"},
+         "bad value '1001' for --spectrum-average: a whole number from 1 to 1000"},
+        {{"--port", "p", "--spectrum-average", "0"},
+         "bad value '0' for --spectrum-average: a whole number from 1 to 1000"},
+        {{"--port", "p", "--spectrum-unit", "dBW"},
+         "bad value 'dBW' for --spectrum-unit: Vrms, Vpeak, dBV, dBu, dBm, dBFS or V/sqrt(Hz)"},
+        {{"--port", "p", "--measure", "THD,Distortion"},
+         "bad value 'THD,Distortion' for --measure: keys such as Vpp,Frequency or all"},
     };
     for (const Bad& b : bad) {
         SCOPED_TRACE(b.error);
@@ -233,6 +277,10 @@ struct Device {
         options.Fault = fault;
         options.RecordsPerSecond = recordsPerSecond;
         options.Channel1 = ordelsim::SignalKind::RingingSquare;
+        Start(options);
+    }
+    explicit Device(const ordelsim::SimulatorOptions& options) { Start(options); }
+    void Start(const ordelsim::SimulatorOptions& options) {
         sim = std::make_unique<ordelsim::DeviceSimulator>(options);
         EXPECT_TRUE(sim->Start()) << sim->LastError();
     }
@@ -529,6 +577,85 @@ TEST(CaptureTool, MeasuresTheLastRecordAndLogsEachRecord) {
             EXPECT_NEAR(Number(fields[3]), 2000, 100) << lines[i];
         }
     }
+}
+
+// The figures a capture prints, by "name,channel": the value as a number and its unit.
+std::map<std::string, std::pair<double, std::string>> PrintedFigures(const std::string& out) {
+    std::map<std::string, std::pair<double, std::string>> printed;
+    for (const std::string& line : Lines(out)) {
+        const std::vector<std::string> fields = Fields(line, ',');
+        EXPECT_EQ(fields.size(), 4u) << line;
+        if (fields.size() == 4 && !fields[2].empty())
+            printed[fields[0] + "," + fields[1]] = {Number(fields[2]), fields[3]};
+    }
+    return printed;
+}
+
+// The simulator's tone on channel 1 with its second harmonic at -40 dBc and its third at -50 dBc:
+// 310 Hz, 2 V peak at 0.2 V/div (100 of the converter's counts of 20 mV), 1 ms/div.
+TEST(CaptureTool, MeasuresTheDistortionOfTheSimulatorsTone) {
+    ordelsim::SimulatorOptions options;
+    options.Tone = {310, 2, {{2, -40}, {3, -50}}, 0};
+    options.Channel1 = ordelsim::SignalKind::Tone;
+    Device device(options);
+    TempFolder folder;
+    const std::string spectrum = folder.File("spectrum.csv");
+    // The first record may leave the device before the settings reach it.
+    const ToolRun run = RunTool({"--port", device.Port(), "--records", "3", "--timebase", "1ms",
+                                 "--vdiv1", "0.2V", "--measure", "THD,SFDR,FitFrequency",
+                                 "--spectrum", spectrum, "--quiet"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::vector<std::string> lines = Lines(ReadWholeFile(spectrum));
+    ASSERT_GE(lines.size(), 8u);
+    EXPECT_EQ(lines[1], "# source: whole record");
+    EXPECT_EQ(lines[2], "# window: blackman-harris");
+    EXPECT_EQ(lines[7], "frequency_Hz,CH1_dBV,CH2_dBV");
+    double sampleRate = 0, length = 0;
+    ASSERT_EQ(std::sscanf(lines[5].c_str(), "# sample rate: %lf Hz", &sampleRate), 1);
+    ASSERT_EQ(std::sscanf(lines[6].c_str(), "# record length: %lf", &length), 1);
+    EXPECT_NEAR(sampleRate, 30000, 1e-3);  // 30 samples a division
+    ASSERT_EQ(lines.size(), 8 + std::size_t(length) / 2 + 1);
+
+    // The program makes three samples of each of the device's readings, the two after it on the
+    // straight line to the next: a filter that lowers a tone of frequency f by this factor.
+    const auto kept = [&](double f) {
+        const double x = std::numbers::pi * f / sampleRate;
+        return std::pow(std::sin(3 * x) / (3 * std::sin(x)), 2);
+    };
+    const double f = 310, h2 = 1e-2 * kept(2 * f) / kept(f),
+                 h3 = std::pow(10, -50.0 / 20) * kept(3 * f) / kept(f);
+    const double thd = 10 * std::log10(h2 * h2 + h3 * h3), sfdr = -20 * std::log10(h2);
+    // The converter's rounding, taken as white noise of q^2/12 spread over the record's bins,
+    // within the bins of a harmonic's main lobe (4 bins on either side of it with the
+    // Blackman-Harris window, 10 bins in all) and over the nine harmonics THD adds up, at worst
+    // in phase with them.
+    const double q = 0.2 / 10, peak = 2;
+    const double lobeNoise = q * q / 12 * 10 / (length / 2);
+    const double thdTolerance =
+        20 * std::log10(1 + std::sqrt(9 * lobeNoise / (peak * peak / 2 * (h2 * h2 + h3 * h3))));
+    const double sfdrTolerance =
+        20 * std::log10(1 + std::sqrt(lobeNoise / (peak * peak / 2 * h2 * h2)));
+
+    auto printed = PrintedFigures(run.out);
+    ASSERT_TRUE(printed.count("THD,CH1") && printed.count("SFDR,CH1")) << run.out;
+    EXPECT_EQ(printed["THD,CH1"].second, "dB");
+    EXPECT_NEAR(printed["THD,CH1"].first, thd, thdTolerance);
+    EXPECT_NEAR(printed["SFDR,CH1"].first, sfdr, sfdrTolerance);
+    EXPECT_NEAR(printed["FitFrequency,CH1"].first, f, 1e-4 * f);
+
+    // The spectrum file's highest level of channel 1 is the tone's, in dBV.
+    double highest = -1e9, at = 0;
+    for (std::size_t row = 8; row < lines.size(); ++row) {
+        const std::vector<std::string> fields = Fields(lines[row], ',');
+        ASSERT_EQ(fields.size(), 3u) << lines[row];
+        if (!fields[1].empty() && Number(fields[1]) > highest) {
+            highest = Number(fields[1]);
+            at = Number(fields[0]);
+        }
+    }
+    EXPECT_NEAR(at, f, sampleRate / length);
+    // Between bins the window reads a tone up to 0.83 dB low.
+    EXPECT_NEAR(highest, 20 * std::log10(peak / std::sqrt(2) * kept(f)), 0.9);
 }
 
 TEST(CaptureTool, TheRecordedStreamReplays) {

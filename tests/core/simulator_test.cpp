@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -31,6 +32,7 @@
 #include "link/StreamFile.h"
 #include "link/WireFormat.h"
 #include "support/FileFixtures.h"
+#include "tools/simulator/BenchSignals.h"
 #include "tools/simulator/CommandLine.h"
 #include "tools/simulator/StreamReplay.h"
 
@@ -1154,6 +1156,64 @@ TEST(SimulatorCommandLine, ReadsTheOptionsAndRejectsBadOnes) {
     EXPECT_EQ(ParseCommandLine({"--replay", "s.ors", "--speed", "-1"}).Error,
               "bad value for --speed: -1");
     EXPECT_EQ(ParseCommandLine({"--replay", ""}).Error, "bad value for --replay: ");
+}
+
+TEST(SimulatorCommandLine, ReadsTheTone) {
+    const CommandLine line =
+        ParseCommandLine({"--ch2", "tone", "--tone-hz", "1010.3", "--tone-peak", "2", "--harmonic",
+                          "2:-40", "--harmonic", "3:-50.5", "--tone-noise", "0.005"});
+    EXPECT_EQ(line.Error, "");
+    EXPECT_EQ(line.Options.Channel2, SignalKind::Tone);
+    EXPECT_EQ(line.Options.Tone.Frequency, 1010.3);
+    EXPECT_EQ(line.Options.Tone.Peak, 2.0);
+    EXPECT_EQ(line.Options.Tone.Harmonics, (std::vector<Harmonic>{{2, -40}, {3, -50.5}}));
+    EXPECT_EQ(line.Options.Tone.NoiseRms, 0.005);
+    const ToneSignal plain = ParseCommandLine({"--ch1", "tone"}).Options.Tone;
+    EXPECT_EQ(plain.Frequency, 1234.5);
+    EXPECT_EQ(plain.Peak, 1.0);
+    EXPECT_TRUE(plain.Harmonics.empty());
+    EXPECT_EQ(plain.NoiseRms, 0.0);
+
+    for (const auto& [option, value] : std::vector<std::pair<std::string, std::string>>{
+             {"--harmonic", "1:-40"},
+             {"--harmonic", "101:-40"},
+             {"--harmonic", "2:3"},
+             {"--harmonic", "2:-201"},
+             {"--harmonic", "2:-40dB"},
+             {"--harmonic", "2"},
+             {"--tone-hz", "0"},
+             {"--tone-hz", "inf"},
+             {"--tone-peak", "-1"},
+             {"--tone-noise", "nan"},
+             {"--tone-noise", "-0.1"},
+         }) {
+        EXPECT_EQ(ParseCommandLine({option, value}).Error, "bad value for " + option + ": " + value);
+    }
+}
+
+// The tone at a quarter of its period, where the fundamental is at its peak, the second harmonic
+// at zero and the third at its trough; its noise is the one chosen, and none without it.
+TEST(SimulatorTone, HarmonicsInPhaseAndTheNoiseChosen) {
+    ToneSignal tone;
+    tone.Frequency = 1000;
+    tone.Peak = 2;
+    tone.Harmonics = {{2, -40}, {3, -50}};
+    const double quarter = 0.25e-3;
+    EXPECT_NEAR(CleanVolts(SignalKind::Tone, quarter, tone), 2 * (1 - std::pow(10, -2.5)), 1e-12);
+    EXPECT_NEAR(CleanVolts(SignalKind::Tone, quarter + 1.0, tone),
+                CleanVolts(SignalKind::Tone, quarter, tone), 1e-9);
+    EXPECT_NEAR(CleanVolts(SignalKind::Tone, quarter / 2, tone),
+                2 * (std::sin(M_PI / 4) + 0.01 + std::pow(10, -2.5) * std::sin(3 * M_PI / 4)),
+                1e-12);
+
+    const auto rms = [](SignalNoise noise) {
+        double squares = 0;
+        const int draws = 40000;
+        for (int i = 0; i < draws; ++i) squares += std::pow(noise.Volts(SignalKind::Tone), 2);
+        return std::sqrt(squares / draws);
+    };
+    EXPECT_NEAR(rms(SignalNoise(7, true, 0.01)), 0.01, 0.0003);
+    EXPECT_EQ(rms(SignalNoise(7, true, 0.0)), 0.0);  // the bench's noise stays off the tone
 }
 
 }  // namespace

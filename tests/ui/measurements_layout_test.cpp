@@ -36,7 +36,7 @@ QString Described(const QRect& rect) {
 }
 
 // Measured values with the widest texts each column is made for (negative kilohertz, hundreds of
-// millivolts or percent, a count of seven digits) from a clipped record.
+// millivolts, percent or decibels, tens of bits, a count of seven digits) from a clipped record.
 MeasuredPicture WidePicture() {
     MeasuredPicture picture;
     picture.NewRecord = true;
@@ -56,7 +56,11 @@ MeasuredPicture WidePicture() {
                     value = 0.88888;
                     break;
                 case MeasureUnit::Percent:
+                case MeasureUnit::Decibel:
                     value = -888.88;
+                    break;
+                case MeasureUnit::Bits:
+                    value = -88.88;
                     break;
                 case MeasureUnit::Count:
                     value = 8888888;

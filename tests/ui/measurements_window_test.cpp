@@ -175,6 +175,23 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(cell(1, Measurement::Frequency).endsWith(" KHz"), Patience);
         QVERIFY(cell(2, Measurement::AcRms).endsWith(" mV"));  // 0.35 V
 
+        // The spectrum figures of the whole record have rows of their own, with the same
+        // statistics: the sine's frequency, read between bins and by the sine fit, its
+        // distortion in decibels and its bits.
+        QTRY_VERIFY_WITH_TIMEOUT(count(2, Measurement::FitEnob) >= 8, Patience);
+        QVERIFY2(std::abs(mean(2, Measurement::FundamentalFrequency) - 5000) < 25,
+                 qPrintable(cell(2, Measurement::FundamentalFrequency)));
+        QVERIFY2(std::abs(mean(2, Measurement::FitFrequency) - 5000) < 5,
+                 qPrintable(cell(2, Measurement::FitFrequency)));
+        QVERIFY2(std::abs(mean(2, Measurement::FitAmplitude) - 0.5) < 0.02,
+                 qPrintable(cell(2, Measurement::FitAmplitude)));
+        QVERIFY(cell(2, Measurement::Thd).endsWith(" dB"));
+        QVERIFY(cell(2, Measurement::FitEnob).endsWith(" bits"));
+        QCOMPARE(measurements->Table->item(int(Measurement::ThdPlusNoise),
+                                           TMeasurementsWindow::NameColumn)
+                     ->text(),
+                 QString("THD+N"));
+
         // The statistics start again with the first record taken after a panel change: they
         // count no more records than the program took since.
         const auto startsAgain = [&](const std::function<void()>& change,
@@ -235,7 +252,8 @@ private slots:
         const std::vector<std::string> header = Fields(lines[0], ',');
         QCOMPARE(header.size(), 3 + 2 * MeasurementCount);
         QCOMPARE(header[3], std::string("CH1_Vmax_V"));
-        QVERIFY(std::find(header.begin(), header.end(), "CH2_Frequency_Hz") != header.end());
+        for (const char* column : {"CH2_Frequency_Hz", "CH2_THD_dB", "CH2_FitENOB_bits"})
+            QVERIFY2(std::find(header.begin(), header.end(), column) != header.end(), column);
         uint64_t previous = 0;
         for (size_t i = 1; i < lines.size(); ++i) {
             const std::vector<std::string> fields = Fields(lines[i], ',');

@@ -7,6 +7,8 @@
 #include <map>
 #include <string_view>
 
+#include "analysis/SpectrumAverager.h"
+#include "analysis/SpectrumNames.h"
 #include "tools/ordelcap/PanelLabels.h"
 
 namespace {
@@ -23,13 +25,32 @@ std::optional<T> WholeNumber(const std::string& text, T lowest, T highest) {
     return value;
 }
 
-std::optional<double> Seconds(const std::string& text) {
+std::optional<double> NumberWithin(std::string_view text, double lowest, double highest) {
     double value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (text.empty() || error != std::errc{} || end != text.data() + text.size() ||
-        !std::isfinite(value) || value <= 0 || value > 1e7)
+        !std::isfinite(value) || value < lowest || value > highest)
         return std::nullopt;
     return value;
+}
+
+std::optional<double> Seconds(const std::string& text) {
+    const auto seconds = NumberWithin(text, 0, 1e7);
+    if (!seconds || *seconds <= 0) return std::nullopt;
+    return seconds;
+}
+
+// A window's name; "kaiser:BETA" gives the Kaiser window its beta.
+std::optional<WindowChoice> SpectrumWindowOf(std::string_view text) {
+    const size_t colon = text.find(':');
+    const auto kind = WindowKindByName(text.substr(0, colon));
+    if (!kind) return std::nullopt;
+    WindowChoice choice{*kind};
+    if (colon == text.npos) return choice;
+    const auto beta = NumberWithin(text.substr(colon + 1), 0, KaiserBetaMax);
+    if (*kind != WindowKind::Kaiser || !beta) return std::nullopt;
+    choice.kaiserBeta = *beta;
+    return choice;
 }
 
 // Stores an option's value; the text is the error, empty when the value is good.
@@ -127,6 +148,31 @@ const std::map<std::string, ValueTaker>& ValueOptions() {
              return list ? std::string() : Bad("--measure", v, "keys such as Vpp,Frequency or all");
          }},
         {"--log", FileName(&CaptureOptions::Log, "--log")},
+        {"--spectrum", FileName(&CaptureOptions::Spectrum, "--spectrum")},
+        {"--spectrum-window",
+         [](CaptureOptions& o, const std::string& v) {
+             const auto window = SpectrumWindowOf(v);
+             if (window) o.SpectrumWindow = *window;
+             return window ? std::string()
+                           : Bad("--spectrum-window", v,
+                                 "rectangular, hann, hamming, blackman, blackman-harris, "
+                                 "flat-top, kaiser or kaiser:BETA (0 to 40)");
+         }},
+        {"--spectrum-average",
+         [](CaptureOptions& o, const std::string& v) {
+             const auto records = WholeNumber<int>(v, 1, MostAveragedRecords);
+             if (records) o.SpectrumAverage = *records;
+             return records ? std::string()
+                            : Bad("--spectrum-average", v, "a whole number from 1 to 1000");
+         }},
+        {"--spectrum-unit",
+         [](CaptureOptions& o, const std::string& v) {
+             const auto unit = UnitByName(v);
+             if (unit) o.SpectrumLevelUnit = *unit;
+             return unit ? std::string()
+                         : Bad("--spectrum-unit", v,
+                               "Vrms, Vpeak, dBV, dBu, dBm, dBFS or V/sqrt(Hz)");
+         }},
         {"--record-stream", FileName(&CaptureOptions::RecordStream, "--record-stream")},
     };
     return options;
@@ -210,9 +256,21 @@ Captures records from a serial-port oscilloscope without a window and writes the
   --png FILE.png         the picture of the last record as the window saves it: the plot at
                          twice its size with its caption
   --measure LIST         print measurements of the last record as name,channel,value,unit
-                         lines: keys such as Vpp,Frequency,PosDuty, or all
+                         lines: keys such as Vpp,Frequency,PosDuty, or all; the figures of
+                         the whole record's spectrum too: Fundamental, FundamentalRms, THD,
+                         THDN, SNR, SINAD, SFDR, NoiseFloor, ENOB, and of the sine fitted to
+                         it: FitAmplitude, FitFrequency, FitResidual, FitSINAD, FitENOB
   --log FILE.csv         measurement log: one line per record with the --measure list
                          (every measurement without it)
+  --spectrum FILE.csv    the spectrum of the last record's whole length: frequency_Hz and
+                         the level of each channel that is on, one row per bin
+  --spectrum-window W    the window of the spectrum and of the figures: rectangular, hann,
+                         hamming, blackman, blackman-harris (default), flat-top, kaiser, or
+                         kaiser:BETA with its beta (0 to 40, default 9)
+  --spectrum-average N   the spectrum as the power mean of N records (default 1): of the
+                         last whole block of N records taken, or of all when fewer came
+  --spectrum-unit U      the spectrum's unit: Vrms, Vpeak, dBV (default), dBu, dBm (50 ohm),
+                         dBFS or V/sqrt(Hz)
   --record-stream FILE   every byte to and from the device, with its time, as a stream
                          file that ordelsim-device --replay plays back
   --list-ports           the serial ports present, with what stands behind each

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "analysis/SpectrumUnits.h"
+#include "analysis/WindowFunction.h"
 #include "measure/MeasurementKinds.h"
 
 // Exit codes.
@@ -29,6 +31,10 @@ struct CaptureOptions {
     std::string Png;                   // the picture of the last record
     std::vector<Measurement> Measure;  // printed for the last record
     std::string Log;                   // measurement log of every record
+    std::string Spectrum;              // spectrum of the last record (or the last ones averaged)
+    WindowChoice SpectrumWindow;       // of the spectrum and of the figures measured
+    int SpectrumAverage = 1;           // records averaged in power
+    SpectrumUnit SpectrumLevelUnit = SpectrumUnit::dBV;
     std::string RecordStream;          // stream file of every byte to and from the device
     bool ListPorts = false;
     bool Quiet = false;

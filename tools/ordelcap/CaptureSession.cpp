@@ -24,9 +24,11 @@
 #include "measure/MeasureFormat.h"
 #include "measure/MeasureInput.h"
 #include "measure/MeasureLog.h"
+#include "measure/SpectrumCsv.h"
 #include "model/Oscilloscope.h"
 #include "session/Session.h"
 #include "tools/ordelcap/PanelLabels.h"
+#include "tools/ordelcap/RecordSpectra.h"
 
 namespace {
 
@@ -138,7 +140,8 @@ std::string Seconds(std::chrono::duration<double> elapsed) {
 // What a capture without a record did not write: the files made of the record.
 std::string NoRecordMessage(const CaptureOptions& options, bool anyWritten) {
     std::string unwritten;
-    for (const std::string* path : {&options.Out, &options.Export, &options.Png})
+    for (const std::string* path :
+         {&options.Out, &options.Export, &options.Png, &options.Spectrum})
         if (!path->empty()) unwritten += (unwritten.empty() ? "" : ", ") + *path;
     if (!anyWritten) return "no record received: no file written";
     if (unwritten.empty()) return "no record received";
@@ -181,12 +184,15 @@ int RunCapture(const CaptureOptions& options, std::ostream& out, std::ostream& e
 
     RecordLogQueue logQueue;
     if (measureLog.Active()) session.AddObserver(logQueue);
-    // Writes the log line of every record taken so far.
-    const auto writeLog = [&] {
+    RecordSpectra spectra(options.SpectrumWindow, options.SpectrumAverage);
+    if (!options.Spectrum.empty()) session.AddObserver(spectra);
+    // Writes the log line of every record taken so far and averages its spectrum.
+    const auto takeRecords = [&] {
         for (const RecordLogQueue::Taken& taken : logQueue.TakeWaiting())
-            if (!measureLog.Write(MeasureScope(taken.Input), taken.Number,
+            if (!measureLog.Write(MeasureScope(taken.Input, options.SpectrumWindow), taken.Number,
                                   MeasureLog::Clock::now()))
                 console.Print("could not write " + options.Log);
+        spectra.AddWaiting();
     };
 
     // The port closing while the capture runs means the connection is lost.
@@ -239,7 +245,7 @@ int RunCapture(const CaptureOptions& options, std::ostream& out, std::ostream& e
     for (;;) {
         if (program.DisplayEvent.Wait(std::chrono::duration_cast<std::chrono::milliseconds>(Wake)))
             lastData = Clock::now();
-        writeLog();
+        takeRecords();
         records = session.RecordsTaken();
         const auto now = Clock::now();
         if (stop.load()) {
@@ -267,7 +273,7 @@ int RunCapture(const CaptureOptions& options, std::ostream& out, std::ostream& e
     // The record readable now is the last one; the device is let go before the files are made.
     session.Stop();
     session.Disconnect();
-    writeLog();
+    takeRecords();
     records = session.RecordsTaken();
     const bool timedOut = ended.rfind("no record", 0) == 0;
     const std::string summary = std::to_string(records) + " records in " +
@@ -295,7 +301,7 @@ int RunCapture(const CaptureOptions& options, std::ostream& out, std::ostream& e
         std::unique_lock lock(program.DisplayMutex);
         const MeasureInput last = TakeMeasureInput(live);
         lock.unlock();
-        measured = MeasureScope(last);
+        measured = MeasureScope(last, options.SpectrumWindow);
     }
     if (!options.Out.empty()) wrote(WriteWaveformFile(program, options.Out), options.Out);
     const PictureCaption caption =
@@ -314,6 +320,10 @@ int RunCapture(const CaptureOptions& options, std::ostream& out, std::ostream& e
                   ReportFileWrite(console, writePicture(*plot, caption, options.Png), options.Png),
               options.Png);
     }
+    if (!options.Spectrum.empty())
+        wrote(WriteSpectrumCsv(options.Spectrum, spectra.Csv(options.SpectrumLevelUnit)) ==
+                  FileWriteResult::Written,
+              options.Spectrum);
     if (measured) PrintMeasurements(out, options.Measure, *measured);
     if (!written || (!options.Log.empty() && !measureLog.Active())) return ExitFileFailed;
     return connectionLost ? ExitNoDevice : ExitDone;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "model/ScaleTables.h"
 
@@ -30,24 +31,25 @@ uint8_t ToAdc(double counts) {
     return static_cast<uint8_t>(std::clamp(std::lround(counts), 0L, 255L));
 }
 
-uint8_t Digitise(SignalKind kind, int channel, const DeviceSettings& s, double seconds,
-                 SignalNoise& noise) {
+uint8_t Digitise(SignalKind kind, const ToneSignal& tone, int channel, const DeviceSettings& s,
+                 double seconds, SignalNoise& noise) {
     if (s.Cpl[channel] == 2) return ToAdc(s.Ref[channel]);  // GND: the input is grounded
-    const double volts = CleanVolts(kind, seconds) + noise.Volts(kind);
+    const double volts = CleanVolts(kind, seconds, tone) + noise.Volts(kind);
     return ToAdc(CountsOf(volts, kind, channel, s));
 }
 
 // `samples` samples a sample interval apart, sample `anchorIndex` taken at `anchorTime`.
-ChannelSamples Record(const std::array<SignalKind, 2>& kinds, const DeviceSettings& s,
-                      double anchorTime, int anchorIndex, int samples, SignalNoise& noise) {
+ChannelSamples Record(const std::array<SignalKind, 2>& kinds, const ToneSignal& tone,
+                      const DeviceSettings& s, double anchorTime, int anchorIndex, int samples,
+                      SignalNoise& noise) {
     const double dt = SampleInterval(s);
     ChannelSamples record;
     record.Ch1.resize(static_cast<size_t>(samples));
     record.Ch2.resize(static_cast<size_t>(samples));
     for (int i = 0; i < samples; ++i) {
         const double t = anchorTime + (i - anchorIndex) * dt;
-        record.Ch1[static_cast<size_t>(i)] = Digitise(kinds[0], 0, s, t, noise);
-        record.Ch2[static_cast<size_t>(i)] = Digitise(kinds[1], 1, s, t, noise);
+        record.Ch1[static_cast<size_t>(i)] = Digitise(kinds[0], tone, 0, s, t, noise);
+        record.Ch2[static_cast<size_t>(i)] = Digitise(kinds[1], tone, 1, s, t, noise);
     }
     return record;
 }
@@ -59,22 +61,26 @@ double SampleInterval(const DeviceSettings& settings) {
     return nanoseconds > 0.0 ? nanoseconds * 1e-9 / AdcCountsPerDivision : DefaultSampleInterval;
 }
 
-Acquisition::Acquisition(SignalKind channel1, SignalKind channel2, uint32_t seed, bool addNoise)
-    : kinds_{channel1, channel2}, noise_(seed, addNoise), addNoise_(addNoise) {}
+Acquisition::Acquisition(SignalKind channel1, SignalKind channel2, uint32_t seed, bool addNoise,
+                         ToneSignal tone)
+    : kinds_{channel1, channel2},
+      tone_(std::move(tone)),
+      noise_(seed, addNoise, tone_.NoiseRms),
+      addNoise_(addNoise) {}
 
 std::optional<ChannelSamples> Acquisition::Capture(const DeviceSettings& settings, double seconds,
                                                    int samples) {
     if (const auto crossing = FindTrigger(settings, seconds, samples)) {
-        return Record(kinds_, settings, *crossing, settings.TrigPos * samples / 100, samples,
-                      noise_);
+        return Record(kinds_, tone_, settings, *crossing, settings.TrigPos * samples / 100,
+                      samples, noise_);
     }
     if (settings.TrigMode != 0) return std::nullopt;  // NORMAL and SINGLE wait for a trigger
-    return Record(kinds_, settings, seconds, 0, samples, noise_);
+    return Record(kinds_, tone_, settings, seconds, 0, samples, noise_);
 }
 
 std::array<uint8_t, 2> Acquisition::Sample(const DeviceSettings& settings, double seconds) {
-    return {Digitise(kinds_[0], 0, settings, seconds, noise_),
-            Digitise(kinds_[1], 1, settings, seconds, noise_)};
+    return {Digitise(kinds_[0], tone_, 0, settings, seconds, noise_),
+            Digitise(kinds_[1], tone_, 1, settings, seconds, noise_)};
 }
 
 ChannelSamples Acquisition::StoredRecord(int buffer, const DeviceSettings& settings,
@@ -82,7 +88,7 @@ ChannelSamples Acquisition::StoredRecord(int buffer, const DeviceSettings& setti
     const std::array<SignalKind, 2> kinds{static_cast<SignalKind>(buffer % 4),
                                           static_cast<SignalKind>((buffer + 2) % 4)};
     SignalNoise noise(static_cast<uint32_t>(StoredRecordSeed + buffer), addNoise_);
-    return Record(kinds, settings, 0.0, 0, samples, noise);
+    return Record(kinds, tone_, settings, 0.0, 0, samples, noise);
 }
 
 // The trigger comparator sees the clean signal; it re-arms only after the signal has moved
@@ -103,7 +109,7 @@ std::optional<double> Acquisition::FindTrigger(const DeviceSettings& s, double f
                  std::max(2L * samples, static_cast<long>(2.0 * LongestSignalPeriod / dt)));
 
     const auto through = [&](double t) {
-        const double counts = CountsOf(CleanVolts(kind, t), kind, channel, s);
+        const double counts = CountsOf(CleanVolts(kind, t, tone_), kind, channel, s);
         return rising ? counts >= level : counts <= level;
     };
     bool armed = false;
@@ -118,7 +124,7 @@ std::optional<double> Acquisition::FindTrigger(const DeviceSettings& s, double f
             }
             return after;
         }
-        const double counts = CountsOf(CleanVolts(kind, t), kind, channel, s);
+        const double counts = CountsOf(CleanVolts(kind, t, tone_), kind, channel, s);
         if (rising ? counts <= level - hysteresis : counts >= level + hysteresis) armed = true;
     }
     return std::nullopt;

@@ -23,7 +23,8 @@ double SampleInterval(const DeviceSettings& settings);
 
 class Acquisition {
 public:
-    Acquisition(SignalKind channel1, SignalKind channel2, uint32_t seed, bool addNoise);
+    Acquisition(SignalKind channel1, SignalKind channel2, uint32_t seed, bool addNoise,
+                ToneSignal tone = {});
 
     // A record of `samples` per channel that starts at `seconds` or, when the trigger source
     // crosses the trigger level soon after, is placed so that the crossing lies at TrigPos
@@ -43,6 +44,7 @@ private:
                                       int samples) const;
 
     std::array<SignalKind, 2> kinds_;
+    ToneSignal tone_;
     SignalNoise noise_;
     bool addNoise_;
 };

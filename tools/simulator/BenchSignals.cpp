@@ -27,6 +27,15 @@ double Fraction(double x) {
     return x - std::floor(x);
 }
 
+double Tone(const ToneSignal& tone, double seconds) {
+    const double turns = tone.Frequency * seconds;
+    double volts = std::sin(2.0 * std::numbers::pi * Fraction(turns));
+    for (const Harmonic& harmonic : tone.Harmonics)
+        volts += std::pow(10.0, harmonic.LevelDbc / 20.0) *
+                 std::sin(2.0 * std::numbers::pi * Fraction(harmonic.Order * turns));
+    return tone.Peak * volts;
+}
+
 double RingingSquare(double seconds) {
     const double phase = Fraction(seconds * SquareHz);  // 0..1, high in the first half
     const bool high = phase < 0.5;
@@ -39,7 +48,7 @@ double RingingSquare(double seconds) {
 
 }  // namespace
 
-double CleanVolts(SignalKind kind, double seconds) {
+double CleanVolts(SignalKind kind, double seconds, const ToneSignal& tone) {
     switch (kind) {
         case SignalKind::Sine:
             return SinePeak * std::sin(2.0 * std::numbers::pi * SineHz * seconds);
@@ -51,6 +60,8 @@ double CleanVolts(SignalKind kind, double seconds) {
         }
         case SignalKind::Noise:
             return 0.0;
+        case SignalKind::Tone:
+            return Tone(tone, seconds);
     }
     return 0.0;
 }
@@ -61,6 +72,7 @@ double MeanVolts(SignalKind kind) {
 
 double SignalNoise::Volts(SignalKind kind) {
     if (kind == SignalKind::Noise) return NoiseRms * normal_(random_);
+    if (kind == SignalKind::Tone) return toneNoiseRms_ * normal_(random_);
     return enabled_ ? BenchNoiseRms * normal_(random_) : 0.0;
 }
 

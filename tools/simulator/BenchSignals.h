@@ -7,16 +7,19 @@
 
 namespace ordelsim {
 
-// The part of a signal that repeats exactly: what a trigger locks on to.
-double CleanVolts(SignalKind kind, double seconds);
+// The part of a signal that repeats exactly: what a trigger locks on to. `tone` is the signal
+// of SignalKind::Tone.
+double CleanVolts(SignalKind kind, double seconds, const ToneSignal& tone);
 
 // The signal's mean, which AC coupling takes away.
 double MeanVolts(SignalKind kind);
 
-// Random noise of a signal: all of a noise source, a trace of it on the others.
+// Random noise of a signal: all of a noise source, the tone's own on a tone, a trace of it on
+// the others.
 class SignalNoise {
 public:
-    SignalNoise(uint32_t seed, bool enabled) : random_(seed), enabled_(enabled) {}
+    SignalNoise(uint32_t seed, bool enabled, double toneNoiseRms = 0.0)
+        : random_(seed), enabled_(enabled), toneNoiseRms_(toneNoiseRms) {}
 
     double Volts(SignalKind kind);
 
@@ -24,6 +27,7 @@ private:
     std::mt19937 random_;
     std::normal_distribution<double> normal_{0.0, 1.0};
     bool enabled_;
+    double toneNoiseRms_;
 };
 
 }  // namespace ordelsim

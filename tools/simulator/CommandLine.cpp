@@ -1,6 +1,7 @@
 #include "tools/simulator/CommandLine.h"
 
 #include <charconv>
+#include <string_view>
 
 namespace ordelsim {
 
@@ -17,13 +18,45 @@ std::optional<int> ParseInteger(const std::string& text, int min, int max) {
     return value;
 }
 
-std::optional<double> ParseNumber(const std::string& text, bool (*valid)(double)) {
+std::optional<double> ParseNumber(std::string_view text, bool (*valid)(double)) {
     double value = 0.0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc() || end != text.data() + text.size() || !valid(value)) {
         return std::nullopt;
     }
     return value;
+}
+
+bool ValidHarmonicLevel(double dbc) {
+    return dbc >= LowestHarmonicDbc && dbc <= 0.0;
+}
+
+// "ORDER:DBC", such as 2:-40.
+std::optional<Harmonic> ParseHarmonic(const std::string& text) {
+    const size_t colon = text.find(':');
+    if (colon == std::string::npos) return std::nullopt;
+    const auto order = ParseInteger(text.substr(0, colon), 2, HighestHarmonic);
+    const auto level = ParseNumber(std::string_view(text).substr(colon + 1), ValidHarmonicLevel);
+    if (!order || !level) return std::nullopt;
+    return Harmonic{*order, *level};
+}
+
+// The tone's numbers, each an option of its own.
+struct ToneNumber {
+    std::string_view Name;
+    double ToneSignal::*Field;
+    bool (*Valid)(double);
+};
+constexpr ToneNumber ToneNumbers[] = {
+    {"--tone-hz", &ToneSignal::Frequency, ValidToneFrequency},
+    {"--tone-peak", &ToneSignal::Peak, ValidTonePeak},
+    {"--tone-noise", &ToneSignal::NoiseRms, ValidToneNoise},
+};
+
+const ToneNumber* ToneNumberNamed(std::string_view name) {
+    for (const ToneNumber& number : ToneNumbers)
+        if (number.Name == name) return &number;
+    return nullptr;
 }
 
 }  // namespace
@@ -45,7 +78,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         }
         const bool takesValue = name == "--port" || name == "--model" || name == "--fault" ||
                                 name == "--rate" || name == "--ch1" || name == "--ch2" ||
-                                name == "--replay" || name == "--speed";
+                                name == "--replay" || name == "--speed" ||
+                                name == "--harmonic" || ToneNumberNamed(name) != nullptr;
         if (!takesValue) {
             line.Error = "unknown option " + name;
             return line;
@@ -80,6 +114,14 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
             understood = speed.has_value();
             if (speed) options.ReplaySpeed = *speed;
             speedGiven = true;
+        } else if (const ToneNumber* tone = ToneNumberNamed(name)) {
+            const auto number = ParseNumber(value, tone->Valid);
+            understood = number.has_value();
+            if (number) options.Tone.*(tone->Field) = *number;
+        } else if (name == "--harmonic") {
+            const auto harmonic = ParseHarmonic(value);
+            understood = harmonic.has_value();
+            if (harmonic) options.Tone.Harmonics.push_back(*harmonic);
         } else {
             const auto signal = ParseSignalKind(value);
             understood = signal.has_value();
@@ -106,8 +148,14 @@ std::string HelpText() {
            "                drip, hangup or flood\n"
            "  --rate r      records per second while streaming, above 0 and at most 10000\n"
            "                (default 20)\n"
-           "  --ch1 s       signal on channel 1: sine (default), square, triangle or noise\n"
+           "  --ch1 s       signal on channel 1: sine (default), square, triangle, noise or\n"
+           "                tone\n"
            "  --ch2 s       signal on channel 2 (default square)\n"
+           "  --tone-hz f   frequency of the tone in Hz (default 1234.5)\n"
+           "  --tone-peak v peak volts of the tone (default 1)\n"
+           "  --harmonic k:l a harmonic of the tone: order k (2 to 100) at l dB below the\n"
+           "                tone (0 to -200), such as 2:-40; repeat it for more\n"
+           "  --tone-noise v white noise on the tone, volts RMS (default 0)\n"
            "  --replay f    play the stream file f (recorded by ordelLab or ordelcap) instead:\n"
            "                the bytes the program received, at their recorded times from\n"
            "                its identification request on\n"

@@ -75,7 +75,8 @@ DeviceProtocol::DeviceProtocol(const SimulatorOptions& options, Clock::time_poin
       start_(start),
       limits_(LimitsOf(options.Device, options.Model4ChannelCode)),
       settings_(InitialSettings(options.Device)),
-      acquisition_(options.Channel1, options.Channel2, options.Seed, options.AddNoise) {}
+      acquisition_(options.Channel1, options.Channel2, options.Seed, options.AddNoise,
+                   options.Tone) {}
 
 double DeviceProtocol::SecondsAt(Clock::time_point now) const {
     return std::chrono::duration<double>(now - start_).count();

@@ -30,11 +30,12 @@ constexpr NameTable<FaultMode, 9> FaultNames{{
     {FaultMode::Flood, "flood"},
 }};
 
-constexpr NameTable<SignalKind, 4> SignalNames{{
+constexpr NameTable<SignalKind, 5> SignalNames{{
     {SignalKind::Sine, "sine"},
     {SignalKind::RingingSquare, "square"},
     {SignalKind::Triangle, "triangle"},
     {SignalKind::Noise, "noise"},
+    {SignalKind::Tone, "tone"},
 }};
 
 template <typename Enum, std::size_t N>
@@ -61,6 +62,18 @@ bool ValidRecordRate(double recordsPerSecond) {
 
 bool ValidReplaySpeed(double speed) {
     return std::isfinite(speed) && speed >= 0.0 && speed <= 1000.0;
+}
+
+bool ValidToneFrequency(double hertz) {
+    return std::isfinite(hertz) && hertz > 0.0 && hertz <= 1e8;
+}
+
+bool ValidTonePeak(double volts) {
+    return std::isfinite(volts) && volts > 0.0 && volts <= 1000.0;
+}
+
+bool ValidToneNoise(double volts) {
+    return std::isfinite(volts) && volts >= 0.0 && volts <= 100.0;
 }
 
 std::string_view DeviceKindName(DeviceKind kind) {

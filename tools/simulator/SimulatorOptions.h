@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ordelsim {
 
@@ -39,7 +40,32 @@ enum class SignalKind {
     RingingSquare,  // 2 kHz, 0 to 4 V, damped ringing after each edge
     Triangle,       // 1 kHz, 1 V peak
     Noise,          // white noise, 0.2 V rms
+    Tone,           // a sine with chosen harmonics and noise (ToneSignal)
 };
+
+// A harmonic of the tone: its order (2 for twice the frequency) and its level in dB below the
+// fundamental's.
+struct Harmonic {
+    int Order = 2;
+    double LevelDbc = -40;
+    bool operator==(const Harmonic&) const = default;
+};
+
+// The tone a converter is tested with: a sine, its harmonics in phase with it, and white
+// noise in place of the bench's.
+struct ToneSignal {
+    double Frequency = 1234.5;  // Hz: between the bins of most records
+    double Peak = 1.0;          // volts
+    std::vector<Harmonic> Harmonics;
+    double NoiseRms = 0.0;      // volts
+};
+
+// The harmonic orders and levels and the tone figures the simulator accepts.
+inline constexpr int HighestHarmonic = 100;
+inline constexpr double LowestHarmonicDbc = -200;
+bool ValidToneFrequency(double hertz);  // above 0, at most 100 MHz
+bool ValidTonePeak(double volts);       // above 0, at most 1000
+bool ValidToneNoise(double volts);      // 0 to 100
 
 struct SimulatorOptions {
     DeviceKind Device = DeviceKind::Model3;
@@ -53,6 +79,7 @@ struct SimulatorOptions {
     SignalKind Channel2 = SignalKind::RingingSquare;
     bool AddNoise = true;  // a little noise on every signal, as on a real bench
     uint32_t Seed = 1;     // of the noise
+    ToneSignal Tone;       // of a channel that shows SignalKind::Tone
 
     // Channel code of the model-4 configuration: 2 sends both channels in each record.
     uint8_t Model4ChannelCode = 2;
