@@ -19,6 +19,7 @@ void BM_TakeRecordIntoFullHistory(benchmark::State& state) {
         return;
     }
     scope.SetRecLen(LongestRecord);
+    scope.RunState = Running;
     for (int ch = 1; ch <= 2; ++ch)
         for (uint32_t i = 0; i < LongestRecord; ++i)
             scope.ReadableBuf(ch)[i] = Sample((i * 7 + ch) % 766);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <new>
 
+#include "model/ShownRecord.h"
+
 RecordSettings TakeRecordSettings(const Oscilloscope& scope) {
     RecordSettings settings;
     for (int ch = 1; ch <= 2; ++ch) {
@@ -37,7 +39,7 @@ HistoryRecord TakeHistoryRecord(const Oscilloscope& scope) {
     HistoryRecord record;
     record.Settings = TakeRecordSettings(scope);
     for (int ch = 1; ch <= 2; ++ch) {
-        const Sample* samples = scope.ReadableBuf(ch);
+        const Sample* samples = ShownRecord(scope, ch);
         if (!record.Settings.Channels[size_t(ch - 1)].On || samples == nullptr) continue;
         record.Samples[size_t(ch - 1)].assign(samples, samples + record.Settings.RecLen);
     }

@@ -55,7 +55,8 @@ struct HistoryRecord {
 
 // The settings of `scope` as they are now.
 RecordSettings TakeRecordSettings(const Oscilloscope& scope);
-// The readable record of `scope` with its settings; the caller holds Program::DisplayMutex.
+// The record `scope` shows (the one just taken while it runs, its display copy once stopped)
+// with its settings; the caller holds Program::DisplayMutex.
 HistoryRecord TakeHistoryRecord(const Oscilloscope& scope);
 
 // What a record holds in memory, as the history's bound counts it.

@@ -26,6 +26,7 @@ public:
     RecordingScope() {
         EXPECT_TRUE(scope.AllocateBuffers(Length, true));
         scope.SetRecLen(Length);
+        scope.RunState = Running;
     }
     const Oscilloscope& WithLevel(Sample level) {
         std::fill_n(scope.WritableBuf(1), Length, level);
