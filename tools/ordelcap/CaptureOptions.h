@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "history/MathChannel.h"
 #include "measure/MeasurementKinds.h"
 
 // Exit codes.
@@ -30,6 +31,8 @@ struct CaptureOptions {
     std::vector<Measurement> Measure;  // printed for the last record
     std::string Log;                   // measurement log of every record
     std::string RecordStream;          // stream file of every byte to and from the device
+    std::string History;               // history file of every record taken
+    std::optional<MathOperation> Math;  // the math channel in the export and the measurements
     bool ListPorts = false;
     bool Quiet = false;
     bool Help = false;
