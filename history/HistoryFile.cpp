@@ -15,9 +15,9 @@ namespace {
 
 // Number, arrival, flags, label length, channel settings, scope settings, model name length,
 // two sample counts: what a record without label, name or samples takes.
-constexpr size_t ChannelSettingsSize = 1 + 5 * 2;
-constexpr size_t SmallestRecordSize =
-    8 + 8 + 1 + 2 + 2 * ChannelSettingsSize + 2 + 2 + 4 + 4 + 2 * 10 + 1 + 2 * 4;
+constexpr size_t ChannelSettingsSize = 1 + size_t{5} * 2;
+constexpr size_t SmallestRecordSize = 8 + 8 + 1 + 2 + 2 * ChannelSettingsSize + 2 + 2 + 4 + 4 +
+                                      size_t{2} * 10 + 1 + size_t{2} * 4;
 constexpr uint8_t PinnedFlag = 1;
 constexpr Sample HighestSample = 765;
 
