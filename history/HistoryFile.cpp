@@ -24,7 +24,8 @@ constexpr Sample HighestSample = 765;
 void WriteRecord(std::vector<uint8_t>& out, const HistoryEntry& entry) {
     const HistoryRecord& record = *entry.Record;
     const RecordSettings& settings = record.Settings;
-    const std::string label = entry.Label.substr(0, HistoryLabelMaxBytes);
+    // A history keeps no longer label; entries made otherwise are cut to fit.
+    const std::string_view label = std::string_view(entry.Label).substr(0, HistoryLabelMaxBytes);
     const std::string model = settings.ModelName.substr(0, UINT8_MAX);
     PutLittleEndian(out, record.Number);
     PutLittleEndian(out, uint64_t(record.ArrivedNs));

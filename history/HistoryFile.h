@@ -19,7 +19,7 @@
 
 inline constexpr char HistoryMagic[8] = {'O', 'R', 'D', 'E', 'L', 'H', 'I', 'S'};
 inline constexpr uint16_t HistoryVersion = 1;
-inline constexpr size_t HistoryLabelMaxBytes = 4096;
+inline constexpr size_t HistoryLabelMaxBytes = RecordHistory::LabelMaxBytes;
 // The largest file that is opened: more than the largest history the settings file allows.
 inline constexpr size_t HistoryFileMaxBytes = size_t{64} << 30;
 

@@ -20,7 +20,7 @@ bool RecordHistory::Add(HistoryRecord record) {
 }
 
 bool RecordHistory::Restore(HistoryEntry entry) {
-    if (!entry.Record) return false;
+    if (!entry.Record || entry.Label.size() > LabelMaxBytes) return false;
     Slot slot;
     slot.Bytes = MemoryOf(*entry.Record);
     slot.Record = std::move(entry.Record);
@@ -107,6 +107,7 @@ bool RecordHistory::Pin(uint64_t number, bool pinned) {
 
 bool RecordHistory::Label(uint64_t number, const std::string& label) {
     std::vector<std::shared_ptr<const HistoryRecord>> released;
+    if (label.size() > LabelMaxBytes) return false;
     std::lock_guard lock(mutex_);
     Slot* slot = SlotOf(number);
     if (slot == nullptr) return false;

@@ -33,6 +33,7 @@ struct HistoryEntry {
 class RecordHistory : public RenderObserver {
 public:
     static constexpr size_t DefaultMemoryBound = size_t{256} << 20;
+    static constexpr size_t LabelMaxBytes = 4096;
 
     explicit RecordHistory(size_t memoryBound = DefaultMemoryBound) : bound_(memoryBound) {}
 
@@ -54,7 +55,8 @@ public:
     // False when no record has that number.
     bool Pin(uint64_t number, bool pinned);
     // A label takes room too: the oldest unpinned records go when it passes the bound (the
-    // labelled one among them, if it is the oldest). False when no record has that number.
+    // labelled one among them, if it is the oldest). False, changing nothing, when no record has
+    // that number or the label is longer than LabelMaxBytes.
     bool Label(uint64_t number, const std::string& label);
     // Drops every record, pinned or not; numbers and counts start again from 0.
     void Clear();

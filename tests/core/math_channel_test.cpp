@@ -109,10 +109,14 @@ TEST(MathChannel, TheMeasurementsTakeTheMathChannelLikeAChannel) {
     EXPECT_FALSE(MathMeasureInput(MathOperation::Sum, input));
 }
 
-// A record as the device gives it: the volts read by the 8-bit converter at 20 mV a count.
-std::vector<double> DeviceRecord(double frequency, double phase, double sampleRate) {
+// A record as the device gives it: a 1 V sine with a count of noise, read by the 8-bit
+// converter at 20 mV a count.
+std::vector<double> DeviceRecord(double frequency, double phase, double sampleRate,
+                                 unsigned seed = 1) {
     const Tone tone{frequency, 1.0, phase};
-    const std::vector<double> volts = SineRecord(6000, sampleRate, std::span(&tone, 1));
+    std::vector<double> volts = SineRecord(6000, sampleRate, std::span(&tone, 1));
+    const std::vector<double> noise = WhiteNoise(int(volts.size()), 0.02, seed);
+    for (size_t i = 0; i < volts.size(); ++i) volts[i] += noise[i];
     std::vector<double> read;
     for (const uint8_t count : EightBitCounts(volts, 0.02, 128)) read.push_back((count - 128) * 0.02);
     return read;
@@ -123,7 +127,7 @@ TEST(PhaseDifference, TwoSinesAtAKnownOffsetWithinHalfADegree) {
     for (const double offset : {0.0, 30.0, 90.0, -45.0, 135.0, -170.0, 179.0}) {
         const std::vector<double> ch1 = DeviceRecord(Frequency, 0.3, Rate);
         const std::vector<double> ch2 =
-            DeviceRecord(Frequency, 0.3 + offset * std::numbers::pi / 180, Rate);
+            DeviceRecord(Frequency, 0.3 + offset * std::numbers::pi / 180, Rate, 2);
         const std::optional<PhaseDifference> phase = PhaseBetween(ch1, ch2, Rate);
         ASSERT_TRUE(phase) << offset;
         // The nearest way round: 179 may read as -181.

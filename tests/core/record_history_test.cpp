@@ -71,6 +71,8 @@ TEST(RecordHistoryTest, PinnedRecordsStayAfterTheRingWraps) {
     ASSERT_TRUE(history.Pin(2, true));
     ASSERT_TRUE(history.Label(2, "glitch"));
     EXPECT_FALSE(history.Pin(99, true));
+    EXPECT_FALSE(history.Label(3, std::string(RecordHistory::LabelMaxBytes + 1, 'x')));
+    EXPECT_EQ(history.Find(3)->Label, "");
 
     for (int i = 6; i <= 30; ++i) history.Add(TakeHistoryRecord(source.WithLevel(Sample(i))));
 
