@@ -29,7 +29,8 @@ struct Column {
 
 }  // namespace
 
-std::string FormatSpreadsheet(const Oscilloscope& scope, const std::vector<std::string>& comments) {
+std::string FormatSpreadsheet(const Oscilloscope& scope, const std::vector<std::string>& comments,
+                              const std::vector<SpreadsheetColumn>& extra) {
     std::string out;
     for (const std::string& comment : comments) out += "# " + comment + "\n";
 
@@ -41,6 +42,7 @@ std::string FormatSpreadsheet(const Oscilloscope& scope, const std::vector<std::
         columns.push_back({samples, scope.Ch[ch - 1].Ref, VoltsPerDivision(scope.Ch[ch - 1].Vsen)});
         out += ",CH" + std::to_string(ch) + "_V";
     }
+    for (const SpreadsheetColumn& column : extra) out += "," + column.Name;
     out += "\n";
 
     const uint32_t length = scope.UsableRecLen();
@@ -53,14 +55,18 @@ std::string FormatSpreadsheet(const Oscilloscope& scope, const std::vector<std::
             AppendNumber(out, Divisions(column.samples[i] - column.ref) * column.voltsPerDivision,
                          VoltDigits);
         }
+        for (const SpreadsheetColumn& column : extra) {
+            out += ',';
+            if (i < column.Values.size()) AppendNumber(out, column.Values[i], VoltDigits);
+        }
         out += '\n';
     }
     return out;
 }
 
 bool WriteSpreadsheet(Program& program, const std::vector<std::string>& comments,
-                      const std::string& path) {
-    return WriteShownScopeFile(program, path, [&comments](const Oscilloscope& scope) {
-        return FormatSpreadsheet(scope, comments);
+                      const std::string& path, const std::vector<SpreadsheetColumn>& extra) {
+    return WriteShownScopeFile(program, path, [&comments, &extra](const Oscilloscope& scope) {
+        return FormatSpreadsheet(scope, comments, extra);
     });
 }

@@ -11,9 +11,17 @@
 class Oscilloscope;
 struct Program;
 
-std::string FormatSpreadsheet(const Oscilloscope& scope, const std::vector<std::string>& comments);
+// A column worked out from the record (the math channel): a value per sample from the first,
+// after the channels' columns; rows past its end leave its field empty.
+struct SpreadsheetColumn {
+    std::string Name;
+    std::vector<double> Values;
+};
+
+std::string FormatSpreadsheet(const Oscilloscope& scope, const std::vector<std::string>& comments,
+                              const std::vector<SpreadsheetColumn>& extra = {});
 
 // Writes the export of the scope on screen to `path`, replacing the file only once it is
 // completely written, and tells the user as a waveform save does. True when it was written.
 bool WriteSpreadsheet(Program& program, const std::vector<std::string>& comments,
-                      const std::string& path);
+                      const std::string& path, const std::vector<SpreadsheetColumn>& extra = {});

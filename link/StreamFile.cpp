@@ -1,56 +1,10 @@
 #include "link/StreamFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 
-#include "core/ErrorText.h"
-
-namespace {
-
-template <typename T>
-void PutLittleEndian(std::vector<uint8_t>& out, T value) {
-    for (size_t i = 0; i < sizeof(T); ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
-}
-
-template <typename T>
-T GetLittleEndian(const uint8_t* bytes) {
-    T value = 0;
-    for (size_t i = 0; i < sizeof(T); ++i) value |= static_cast<T>(T{bytes[i]} << (8 * i));
-    return value;
-}
-
-// The whole of the open file `fd` at `path`, or why it is not read.
-std::string ReadRegularFile(int fd, const std::string& path, std::vector<uint8_t>& bytes) {
-    struct stat status {};
-    if (fstat(fd, &status) != 0) return path + " cannot be read: " + ErrorText(errno);
-    if (S_ISDIR(status.st_mode)) return path + " is a folder, not a stream file";
-    if (!S_ISREG(status.st_mode)) return path + " is not a regular file, so not a stream file";
-    if (static_cast<uint64_t>(status.st_size) > StreamFileMaxBytes) {
-        return path + " is larger than " + std::to_string(StreamFileMaxBytes >> 20) +
-               " MiB, more than a stream file is read";
-    }
-    bytes.resize(static_cast<size_t>(status.st_size));
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = read(fd, bytes.data() + done, bytes.size() - done);
-        if (n > 0) {
-            done += static_cast<size_t>(n);
-        } else if (n == 0) {
-            break;  // cut short while it was read
-        } else if (errno != EINTR) {
-            return path + " cannot be read: " + ErrorText(errno);
-        }
-    }
-    bytes.resize(done);
-    return {};
-}
-
-}  // namespace
+#include "core/FileBytes.h"
+#include "core/LittleEndian.h"
 
 std::vector<uint8_t> StreamHeaderBytes(std::string_view text) {
     std::vector<uint8_t> out(std::begin(StreamMagic), std::end(StreamMagic));
@@ -124,15 +78,8 @@ StreamFile ParseStreamFile(const uint8_t* bytes, size_t size) {
 }
 
 bool LoadStreamFile(const std::string& path, StreamFile& file, std::string& problem) {
-    // Not held up by a pipe that nobody writes to: it is refused as no regular file.
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        problem = path + " cannot be read: " + ErrorText(errno);
-        return false;
-    }
     std::vector<uint8_t> bytes;
-    problem = ReadRegularFile(fd, path, bytes);
-    close(fd);
+    problem = ReadFileBytes(path, "a stream file", StreamFileMaxBytes, bytes);
     if (!problem.empty()) return false;
     file = ParseStreamFile(bytes.data(), bytes.size());
     return true;

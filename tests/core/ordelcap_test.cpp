@@ -24,6 +24,7 @@
 #include "core/Program.h"
 #include "core/ProgramVersion.h"
 #include "files/WaveformFile.h"
+#include "history/HistoryFile.h"
 #include "link/FrameIds.h"
 #include "link/StreamFile.h"
 #include "link/WireFormat.h"
@@ -139,6 +140,10 @@ TEST(CaptureCommandLine, GoodAndBadLines) {
     EXPECT_TRUE(ParseCaptureArguments({"--list-ports"}).Options.ListPorts);
     EXPECT_EQ(ParseCaptureArguments({"--list-ports"}).Error, "");
     EXPECT_TRUE(ParseCaptureArguments({"--help"}).Options.Help);
+    line = ParseCaptureArguments({"--port", "p", "--history", "h.orh", "--math", "ch1*ch2"});
+    EXPECT_EQ(line.Error, "");
+    EXPECT_EQ(line.Options.History, "h.orh");
+    EXPECT_EQ(line.Options.Math, MathOperation::Product);
 
     line = ParseCaptureArguments({"--port", "p", "--spectrum", "s.csv", "--spectrum-window",
                                   "kaiser:6.5", "--spectrum-average=20", "--spectrum-unit",
@@ -221,6 +226,9 @@ TEST(CaptureCommandLine, GoodAndBadLines) {
          "bad value 'dBW' for --spectrum-unit: Vrms, Vpeak, dBV, dBu, dBm, dBFS or V/sqrt(Hz)"},
         {{"--port", "p", "--measure", "THD,Distortion"},
          "bad value 'THD,Distortion' for --measure: keys such as Vpp,Frequency or all"},
+        {{"--port", "p", "--history="}, "bad value '' for --history: a file name"},
+        {{"--port", "p", "--math", "CH1/CH2"},
+         "bad value 'CH1/CH2' for --math: CH1+CH2, CH1-CH2, CH2-CH1, CH1xCH2, -CH1 or -CH2"},
     };
     for (const Bad& b : bad) {
         SCOPED_TRACE(b.error);
@@ -658,6 +666,67 @@ TEST(CaptureTool, MeasuresTheDistortionOfTheSimulatorsTone) {
     EXPECT_NEAR(highest, 20 * std::log10(peak / std::sqrt(2) * kept(f)), 0.9);
 }
 
+// Every record taken goes into the history file, the last one as the waveform file holds it;
+// the math channel is a column of the export and has measurements of its own.
+TEST(CaptureTool, SavesTheHistoryAndTheMathChannel) {
+    Device device(DeviceKind::Model3);
+    TempFolder folder;
+    const std::string history = folder.File("h.orh"), exported = folder.File("e.csv"),
+                      waveform = folder.File("w.csv");
+    const ToolRun run = RunTool({"--port", device.Port(), "--records", "5", "--timebase", "1ms",
+                                 "--vdiv1", "1V", "--vdiv2", "0.5V", "--history", history,
+                                 "--math", "CH1+CH2", "--measure", "Vpp,Frequency", "--export",
+                                 exported, "--out", waveform, "--quiet"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+
+    RecordHistory opened;
+    std::string problem;
+    ASSERT_TRUE(OpenHistoryFile(opened, history, problem)) << problem;
+    const std::vector<HistoryEntry> entries = opened.Entries();
+    ASSERT_EQ(entries.size(), 5u);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        EXPECT_EQ(entries[i].Record->Number, i + 1);
+        EXPECT_EQ(entries[i].Record->Settings.Channels[0].Vsen, 7) << i;  // "1V/DIV"
+        EXPECT_EQ(entries[i].Record->Settings.Channels[1].Vsen, 8) << i;  // "0.5V/DIV"
+        EXPECT_EQ(entries[i].Record->Settings.DeviceModel, 3);
+        if (i > 0) {
+            EXPECT_GE(entries[i].Record->ArrivedNs, entries[i - 1].Record->ArrivedNs);
+        }
+    }
+    const auto last = ReopenedIdentically(waveform);
+    ASSERT_TRUE(last);
+    const HistoryRecord& kept = *entries.back().Record;
+    ASSERT_EQ(kept.Samples[0].size(), last->RecLen.load());
+    for (size_t k = 0; k < 2; ++k)
+        EXPECT_TRUE(std::equal(kept.Samples[k].begin(), kept.Samples[k].end(), last->Ch[k].BufA))
+            << "channel " << k + 1;
+
+    // MATH_V is CH1_V + CH2_V on every row.
+    const std::vector<std::string> lines = Lines(ReadWholeFile(exported));
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "# Math: CH1+CH2"), lines.end());
+    const auto header = std::find(lines.begin(), lines.end(), "time_s,CH1_V,CH2_V,MATH_V");
+    ASSERT_NE(header, lines.end()) << ReadWholeFile(exported).substr(0, 600);
+    ASSERT_EQ(size_t(lines.end() - header), kept.Settings.RecLen + 1u);
+    for (auto row = header + 1; row != lines.end(); ++row) {
+        const std::vector<std::string> fields = Fields(*row, ',');
+        ASSERT_EQ(fields.size(), 4u) << *row;
+        ASSERT_NEAR(Number(fields[3]), Number(fields[1]) + Number(fields[2]), 2e-5) << *row;
+    }
+
+    std::map<std::string, std::string> printed;  // "Vpp,MATH": "value,unit"
+    for (const std::string& line : Lines(run.out)) {
+        const std::vector<std::string> fields = Fields(line, ',');
+        ASSERT_EQ(fields.size(), 4u) << line;
+        printed[fields[0] + "," + fields[1]] = fields[2] + "," + fields[3];
+    }
+    ASSERT_EQ(printed.size(), 6u) << run.out;
+    const std::vector<std::string> mathVpp = Fields(printed["Vpp,MATH"], ',');
+    EXPECT_EQ(mathVpp[1], "V");
+    // The square of channel 1 (0 to 4 V) and channel 2's square of +-2 V in step with it.
+    EXPECT_GT(Number(mathVpp[0]), 6.0);
+    EXPECT_NEAR(Number(Fields(printed["Frequency,MATH"], ',')[0]), 2000, 200) << run.out;
+}
+
 TEST(CaptureTool, TheRecordedStreamReplays) {
     TempFolder folder;
     const std::string stream = folder.File("session.ors");
@@ -836,7 +905,8 @@ TEST(CaptureTool, WithoutARecordItSaysWhatItDidNotWrite) {
     ASSERT_TRUE(replay.Start()) << replay.LastError();
 
     TempFolder outputs;
-    const std::string out = outputs.File("w.csv"), stream = outputs.File("s.ors");
+    const std::string out = outputs.File("w.csv"), stream = outputs.File("s.ors"),
+                      history = outputs.File("h.orh");
     struct Case {
         std::vector<std::string> Files;
         std::string Message;
@@ -848,6 +918,9 @@ TEST(CaptureTool, WithoutARecordItSaysWhatItDidNotWrite) {
                   "no record received: " + out + " not written",
                   {"s.ors"}},
              Case{{"--record-stream", stream}, "no record received", {"s.ors"}},
+             Case{{"--history", history, "--record-stream", stream},
+                  "no record received: " + history + " not written",
+                  {"s.ors"}},
          }) {
         SCOPED_TRACE(c.Message);
         std::filesystem::remove(stream);

@@ -174,6 +174,13 @@ const std::map<std::string, ValueTaker>& ValueOptions() {
                                "Vrms, Vpeak, dBV, dBu, dBm, dBFS or V/sqrt(Hz)");
          }},
         {"--record-stream", FileName(&CaptureOptions::RecordStream, "--record-stream")},
+        {"--history", FileName(&CaptureOptions::History, "--history")},
+        {"--math",
+         [](CaptureOptions& o, const std::string& v) {
+             o.Math = MathOperationOf(v);
+             return o.Math ? std::string()
+                           : Bad("--math", v, "CH1+CH2, CH1-CH2, CH2-CH1, CH1xCH2, -CH1 or -CH2");
+         }},
     };
     return options;
 }
@@ -273,6 +280,10 @@ Captures records from a serial-port oscilloscope without a window and writes the
                          dBFS or V/sqrt(Hz)
   --record-stream FILE   every byte to and from the device, with its time, as a stream
                          file that ordelsim-device --replay plays back
+  --history FILE         every record taken, with its settings and time, as a history
+                         file (the oldest go first beyond 256 MiB)
+  --math EXPR            the math channel, CH1+CH2, CH1-CH2, CH2-CH1, CH1xCH2, -CH1 or
+                         -CH2 in volts: a MATH column in --export, MATH lines in --measure
   --list-ports           the serial ports present, with what stands behind each
   --quiet                no progress on standard error
   --help                 this text

@@ -8,6 +8,7 @@
 
 #include "analysis/SpectrumUnits.h"
 #include "analysis/WindowFunction.h"
+#include "history/MathChannel.h"
 #include "measure/MeasurementKinds.h"
 
 // Exit codes.
@@ -36,6 +37,8 @@ struct CaptureOptions {
     int SpectrumAverage = 1;           // records averaged in power
     SpectrumUnit SpectrumLevelUnit = SpectrumUnit::dBV;
     std::string RecordStream;          // stream file of every byte to and from the device
+    std::string History;               // history file of every record taken
+    std::optional<MathOperation> Math;  // the math channel in the export and the measurements
     bool ListPorts = false;
     bool Quiet = false;
     bool Help = false;

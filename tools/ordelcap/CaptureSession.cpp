@@ -19,6 +19,8 @@
 #include "files/ShownScopeFile.h"
 #include "files/SpreadsheetExport.h"
 #include "files/WaveformFile.h"
+#include "history/HistoryFile.h"
+#include "history/RecordHistory.h"
 #include "link/PortDescription.h"
 #include "measure/MeasureCaption.h"
 #include "measure/MeasureFormat.h"
@@ -27,6 +29,7 @@
 #include "measure/SpectrumCsv.h"
 #include "model/Oscilloscope.h"
 #include "session/Session.h"
+#include "tools/ordelcap/CaptureMath.h"
 #include "tools/ordelcap/PanelLabels.h"
 #include "tools/ordelcap/RecordSpectra.h"
 
@@ -89,19 +92,25 @@ void ApplyPanelSettings(const CaptureOptions& options, Oscilloscope& scope) {
     }
 }
 
-// name,channel,value,unit for each measurement asked for of each channel measured; an empty
-// value is no value.
+// name,channel,value,unit for each measurement asked for of each channel measured, then of the
+// math channel; an empty value is no value.
 void PrintMeasurements(std::ostream& out, const std::vector<Measurement>& kinds,
-                       const ScopeMeasurements& measured) {
-    for (int ch = 1; ch <= 2; ++ch) {
-        const auto& channel = measured.Channels[size_t(ch - 1)];
-        if (!channel) continue;
+                       const ScopeMeasurements& measured, const CaptureOptions& options,
+                       const std::optional<ChannelMeasurements>& math) {
+    const auto print = [&](const ChannelMeasurements& channel, const std::string& name,
+                           const auto& unitOf) {
         for (const Measurement kind : kinds) {
             const MeasurementInfo& info = InfoOf(kind);
-            out << info.Key << ",CH" << ch << "," << PlainNumber((*channel)[kind]) << ","
-                << UnitSymbol(info.Unit) << "\n";
+            out << info.Key << "," << name << "," << PlainNumber(channel[kind]) << ","
+                << unitOf(info.Unit) << "\n";
         }
-    }
+    };
+    const auto unit = [](MeasureUnit u) { return std::string(UnitSymbol(u)); };
+    for (int ch = 1; ch <= 2; ++ch)
+        if (const auto& channel = measured.Channels[size_t(ch - 1)])
+            print(*channel, "CH" + std::to_string(ch), unit);
+    if (math && options.Math)
+        print(*math, "MATH", [&](MeasureUnit u) { return MathUnitSymbol(*options.Math, u); });
     out.flush();
 }
 
@@ -141,11 +150,18 @@ std::string Seconds(std::chrono::duration<double> elapsed) {
 std::string NoRecordMessage(const CaptureOptions& options, bool anyWritten) {
     std::string unwritten;
     for (const std::string* path :
-         {&options.Out, &options.Export, &options.Png, &options.Spectrum})
+         {&options.Out, &options.Export, &options.Png, &options.Spectrum, &options.History})
         if (!path->empty()) unwritten += (unwritten.empty() ? "" : ", ") + *path;
     if (!anyWritten) return "no record received: no file written";
     if (unwritten.empty()) return "no record received";
     return "no record received: " + unwritten + " not written";
+}
+
+// The export's comments: the caption's lines, and what the math column holds.
+std::vector<std::string> ExportComments(std::vector<std::string> lines,
+                                        const CaptureOptions& options) {
+    if (options.Math) lines.push_back("Math: " + std::string(InfoOf(*options.Math).Name));
+    return lines;
 }
 
 }  // namespace
@@ -169,6 +185,8 @@ int RunCapture(const CaptureOptions& options, std::ostream& out, std::ostream& e
         console.Print("could not write " + options.Log);
         return ExitFileFailed;
     }
+    // Before the session, so that it outlives every record the session tells it of.
+    RecordHistory history;
     Program program;
     program.Window = &console;
     Session session(program);
@@ -184,6 +202,7 @@ int RunCapture(const CaptureOptions& options, std::ostream& out, std::ostream& e
 
     RecordLogQueue logQueue;
     if (measureLog.Active()) session.AddObserver(logQueue);
+    if (!options.History.empty()) session.AddObserver(history);
     RecordSpectra spectra(options.SpectrumWindow, options.SpectrumAverage);
     if (!options.Spectrum.empty()) session.AddObserver(spectra);
     // Writes the log line of every record taken so far and averages its spectrum.
@@ -297,11 +316,26 @@ int RunCapture(const CaptureOptions& options, std::ostream& out, std::ostream& e
     }
     // The measurements asked for are the ones the picture and the export show.
     std::optional<ScopeMeasurements> measured;
-    if (!options.Measure.empty()) {
+    std::optional<CaptureMath> math;
+    {
         std::unique_lock lock(program.DisplayMutex);
-        const MeasureInput last = TakeMeasureInput(live);
+        const std::optional<MeasureInput> last =
+            options.Measure.empty() ? std::nullopt : std::optional(TakeMeasureInput(live));
+        const std::optional<HistoryRecord> shown =
+            options.Math ? std::optional(TakeHistoryRecord(live)) : std::nullopt;
         lock.unlock();
-        measured = MeasureScope(last, options.SpectrumWindow);
+        if (last) measured = MeasureScope(*last, options.SpectrumWindow);
+        if (shown) math = MathOfRecord(*options.Math, *shown, last ? &*last : nullptr);
+    }
+    if (math && math->Columns.empty())
+        console.Print("the math channel " + std::string(InfoOf(*options.Math).Name) +
+                      " has no value: a channel it uses is off or has no volts/div");
+    if (!options.History.empty()) {
+        std::string problem;
+        wrote(SaveHistoryFile(history, options.History, problem), options.History);
+        if (history.Dropped() > 0 && !options.Quiet)
+            console.Print(std::to_string(history.Dropped()) +
+                          " oldest records left out of the history, beyond its memory");
     }
     if (!options.Out.empty()) wrote(WriteWaveformFile(program, options.Out), options.Out);
     const PictureCaption caption =
@@ -309,7 +343,9 @@ int RunCapture(const CaptureOptions& options, std::ostream& out, std::ostream& e
                   measured ? MeasurementCaptionLines(options.Measure, *measured)
                            : std::vector<std::string>());
     if (!options.Export.empty())
-        wrote(WriteSpreadsheet(program, caption.Lines, options.Export), options.Export);
+        wrote(WriteSpreadsheet(program, ExportComments(caption.Lines, options),
+                               options.Export, math ? math->Columns : std::vector<SpreadsheetColumn>()),
+              options.Export);
     if (!options.Png.empty() && writePicture) {
         {
             std::lock_guard lock(program.DisplayMutex);
@@ -324,7 +360,9 @@ int RunCapture(const CaptureOptions& options, std::ostream& out, std::ostream& e
         wrote(WriteSpectrumCsv(options.Spectrum, spectra.Csv(options.SpectrumLevelUnit)) ==
                   FileWriteResult::Written,
               options.Spectrum);
-    if (measured) PrintMeasurements(out, options.Measure, *measured);
+    if (measured)
+        PrintMeasurements(out, options.Measure, *measured, options,
+                          math ? math->Measured : std::nullopt);
     if (!written || (!options.Log.empty() && !measureLog.Active())) return ExitFileFailed;
     return connectionLost ? ExitNoDevice : ExitDone;
 }
