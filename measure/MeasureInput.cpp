@@ -38,9 +38,8 @@ ChannelScale ScaleOf(const Oscilloscope& scope, int ch) {
     return scale;
 }
 
-MeasureInput TakeMeasureInput(const Oscilloscope& scope) {
-    MeasureInput input;
-    MeasureSettings& settings = input.Settings;
+MeasureSettings TakeMeasureSettings(const Oscilloscope& scope) {
+    MeasureSettings settings;
     settings.Scope = &scope;
     settings.Timebase = scope.Timebase;
     settings.RecLen = scope.RecLen;
@@ -51,14 +50,21 @@ MeasureInput TakeMeasureInput(const Oscilloscope& scope) {
         settings.CursorT1 = scope.CursorT1;
         settings.CursorT2 = scope.CursorT2;
     }
-
-    const SampleSpan span = MeasuredSpan(scope);
-    const uint32_t length = scope.UsableRecLen();
     for (uint16_t index = 0; index < 2; ++index) {
         const ChannelState& channel = scope.Ch[index];
         settings.Vsen[index] = channel.Vsen;
         settings.Cpl[index] = channel.Cpl;
         settings.Ref[index] = channel.Ref;
+    }
+    return settings;
+}
+
+MeasureInput TakeMeasureInput(const Oscilloscope& scope) {
+    MeasureInput input;
+    input.Settings = TakeMeasureSettings(scope);
+    const SampleSpan span = MeasuredSpan(scope);
+    const uint32_t length = scope.UsableRecLen();
+    for (uint16_t index = 0; index < 2; ++index) {
         ChannelInput& copy = input.Channels[index];
         const Sample* samples = ShownRecord(scope, index + 1);
         copy.On = scope.ChannelOn(index + 1) && samples != nullptr && span.Count > 0;
@@ -68,7 +74,7 @@ MeasureInput TakeMeasureInput(const Oscilloscope& scope) {
         const uint32_t head = std::min(span.Count, length - span.First);
         std::copy_n(samples + span.First, head, copy.Samples.begin());
         std::copy_n(samples, span.Count - head, copy.Samples.begin() + head);
-        if (!settings.Gated) copy.Record.assign(samples, samples + length);
+        if (!input.Settings.Gated) copy.Record.assign(samples, samples + length);
     }
     return input;
 }

@@ -58,6 +58,8 @@ SampleSpan MeasuredSpan(const Oscilloscope& scope);
 // dV and dT readouts; nothing for a scale with no physical unit ("Custom").
 ChannelScale ScaleOf(const Oscilloscope& scope, int ch);
 
+// The settings of `scope` that shape what is measured.
+MeasureSettings TakeMeasureSettings(const Oscilloscope& scope);
 MeasureInput TakeMeasureInput(const Oscilloscope& scope);
 
 struct ScopeMeasurements {

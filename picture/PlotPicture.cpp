@@ -81,6 +81,43 @@ QByteArray EncodePdf(const QImage& picture) {
     return bytes;
 }
 
+std::vector<CaptionRow> CaptionRowsOf(const PictureCaption& caption, int scale, int width) {
+    std::vector<CaptionRow> rows;
+    for (const std::string& line : caption.Lines)
+        for (CaptionRow& row : CaptionRows(line, scale, width)) rows.push_back(std::move(row));
+    return rows;
+}
+
+// A picture `width` wide: `putTop` draws the top `height` rows, the caption strip follows.
+QImage WithCaptionStrip(int width, int height, const PictureCaption& caption, int scale,
+                        bool printerColours, const std::function<void(QImage&)>& putTop) {
+    const QFont font = CaptionFont(scale);
+    const QFontMetrics metrics(font);
+    const std::vector<CaptionRow> rows = CaptionRowsOf(caption, scale, width);
+    const int captionHeight =
+        2 * CaptionMargin * scale + static_cast<int>(rows.size()) * metrics.lineSpacing();
+    QImage picture(width, height + captionHeight, QImage::Format_RGB32);
+    putTop(picture);
+
+    const auto colour = [&](Rgb plotColour) {
+        return QColor::fromRgb(Opaque(printerColours ? PrinterColour(plotColour) : plotColour));
+    };
+    QPainter painter(&picture);
+    const QRect strip(0, height, picture.width(), picture.height() - height);
+    painter.fillRect(strip, colour(PlotColour::Background));
+    painter.setPen(colour(PlotColour::Border));
+    painter.setFont(font);
+    int baseline = height + CaptionMargin * scale + metrics.ascent();
+    for (const CaptionRow& row : rows) {
+        painter.drawText(row.Left, baseline, row.Text);
+        baseline += metrics.lineSpacing();
+    }
+    painter.end();
+
+    SetText(picture, caption);
+    return picture;
+}
+
 }  // namespace
 
 std::vector<QString> WrapCaptionLine(const QString& line, int width, int indent,
@@ -115,12 +152,13 @@ QFont CaptionFont(int scale) {
     return font;
 }
 
-std::vector<CaptionRow> CaptionRows(const std::string& line, int scale) {
+std::vector<CaptionRow> CaptionRows(const std::string& line, int scale, int width) {
     const QFontMetrics metrics(CaptionFont(scale));
     const int left = CaptionMargin * scale;
     const int indent = CaptionIndent * scale;
+    if (width <= 0) width = Raster::Width * scale;
     const std::vector<QString> texts =
-        WrapCaptionLine(QString::fromStdString(line), Raster::Width * scale - 2 * left, indent,
+        WrapCaptionLine(QString::fromStdString(line), width - 2 * left, indent,
                         [&](const QString& text) { return metrics.horizontalAdvance(text); });
     std::vector<CaptionRow> rows;
     rows.reserve(texts.size());
@@ -131,35 +169,18 @@ std::vector<CaptionRow> CaptionRows(const std::string& line, int scale) {
 QImage ComposePlotPicture(const Raster& plot, const PictureCaption& caption,
                           const PictureStyle& style) {
     const int scale = std::clamp(style.Scale, 1, 3);
-    const QFont font = CaptionFont(scale);
-    const QFontMetrics metrics(font);
-    std::vector<CaptionRow> rows;
-    for (const std::string& line : caption.Lines)
-        for (CaptionRow& row : CaptionRows(line, scale)) rows.push_back(std::move(row));
-    const int plotHeight = Raster::Height * scale;
-    const int captionHeight =
-        2 * CaptionMargin * scale + static_cast<int>(rows.size()) * metrics.lineSpacing();
-    QImage picture(Raster::Width * scale, plotHeight + captionHeight, QImage::Format_RGB32);
-    PutScaledPlot(plot, scale, style.PrinterColours, picture);
+    return WithCaptionStrip(Raster::Width * scale, Raster::Height * scale, caption, scale,
+                            style.PrinterColours, [&](QImage& picture) {
+                                PutScaledPlot(plot, scale, style.PrinterColours, picture);
+                            });
+}
 
-    const auto colour = [&](Rgb plotColour) {
-        return QColor::fromRgb(
-            Opaque(style.PrinterColours ? PrinterColour(plotColour) : plotColour));
-    };
-    QPainter painter(&picture);
-    const QRect strip(0, plotHeight, picture.width(), picture.height() - plotHeight);
-    painter.fillRect(strip, colour(PlotColour::Background));
-    painter.setPen(colour(PlotColour::Border));
-    painter.setFont(font);
-    int baseline = plotHeight + CaptionMargin * scale + metrics.ascent();
-    for (const CaptionRow& row : rows) {
-        painter.drawText(row.Left, baseline, row.Text);
-        baseline += metrics.lineSpacing();
-    }
-    painter.end();
-
-    SetText(picture, caption);
-    return picture;
+QImage ComposeCaptionedPicture(const QImage& picture, const PictureCaption& caption, int scale) {
+    return WithCaptionStrip(picture.width(), picture.height(), caption, std::clamp(scale, 1, 3),
+                            false, [&](QImage& composed) {
+                                QPainter painter(&composed);
+                                painter.drawImage(QPoint(0, 0), picture);
+                            });
 }
 
 QByteArray EncodePicture(const QImage& picture, const QString& fileName) {

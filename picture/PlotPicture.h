@@ -40,11 +40,16 @@ struct CaptionRow {
     int Left = 0;
     QString Text;
 };
-// The rows that draw `line` in the caption strip of a picture at `scale`.
-std::vector<CaptionRow> CaptionRows(const std::string& line, int scale);
+// The rows that draw `line` in the caption strip of a picture at `scale`, as wide as the plot's
+// picture unless `width` (pixels) is given.
+std::vector<CaptionRow> CaptionRows(const std::string& line, int scale, int width = 0);
 
 QImage ComposePlotPicture(const Raster& plot, const PictureCaption& caption,
                           const PictureStyle& style);
+
+// `picture` (another view of the record: the spectrum) with the caption strip of the plot's
+// pictures at `scale` below it, in the plot's colours.
+QImage ComposeCaptionedPicture(const QImage& picture, const PictureCaption& caption, int scale);
 
 // The picture encoded as its file name asks: ".jpg" or ".jpeg" JPEG, ".pdf" a one-page PDF,
 // anything else PNG. Empty when the encoder fails.

@@ -7,6 +7,7 @@
 #include "core/Program.h"
 #include "model/Oscilloscope.h"
 #include "ui/MeasurementsWindow.h"
+#include "ui/SpectrumWindow.h"
 #include "ui/OrdelscopeMain.h"
 #include "ui/QtWindowPort.h"
 
@@ -39,6 +40,10 @@ void TOrdelscope::FormClose() {
     if (MeasurementsWindow) {
         MeasurementsWindow->close();  // ends its log
         MeasurementsWindow->SaveSettings();
+    }
+    if (SpectrumWindow) {
+        SpectrumWindow->close();
+        SpectrumWindow->SaveSettings();
     }
     CloseDown(Prog, Link, SettingsFile);
 

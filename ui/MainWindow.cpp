@@ -21,6 +21,7 @@
 #include "ui/AboutBox.h"
 #include "ui/CursorMarkerImages.h"
 #include "ui/MeasurementsWindow.h"
+#include "ui/SpectrumWindow.h"
 #include "ui/MouseImage.h"
 #include "ui/OrdelscopeMain.h"
 #include "ui/PortSetup.h"
@@ -64,10 +65,11 @@ TOrdelscope::TOrdelscope(Program& program, SettingsFileAt settingsFile, QWidget*
 }
 
 TOrdelscope::~TOrdelscope() {
-    // The threads end before the window they report to: the measurements' worker (it posts to
-    // Port), the display thread, then the serial engine (its I/O thread reports the closed port
+    // The threads end before the window they report to: the measurements' and the spectrum's
+    // workers (they post to Port), the display thread, then the serial engine (its I/O thread reports the closed port
     // once more, to a window that drops it).
     delete MeasurementsWindow;
+    delete SpectrumWindow;
     DeviceSession.Shutdown();
     Prog.Window = &Prog.NoWindow;
     Prog.ShownScope.store(nullptr);

@@ -129,6 +129,8 @@ void TOrdelscope::BuildMenu() {
     Action4 = MakeAction(ActionManager1, "Action4", "-", false);
     Action4->setSeparator(true);
     CaptureMeasurements = MakeAction(ActionManager1, "CaptureMeasurements", "&Measurements", true);
+    CaptureSpectrum = MakeAction(ActionManager1, "CaptureSpectrum", "S&pectrum", true);
+    CaptureSpectrum->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
 
     GenDownload540 = MakeAction(ActionManager1, "GenDownload540", "&Download (WG540)", true);
     actPortSetup = MakeAction(ActionManager1, "actPortSetup", "&Port setup", true);
@@ -140,7 +142,7 @@ void TOrdelscope::BuildMenu() {
     captureMenu->addActions({CaptureConnect, CaptureDisconnect, CaptureRun, CaptureStop, Action1,
                              CaptureDisplay, Action2, CaptureUpload});
     StreamRecording = new StreamRecordActions(*this, ActionManager1, *captureMenu);
-    captureMenu->addActions({Action4, CaptureMeasurements});
+    captureMenu->addActions({Action4, CaptureMeasurements, CaptureSpectrum});
     mnMain->addMenu("&Generator")->addAction(GenDownload540);
     mnMain->addMenu("&Options")->addAction(actPortSetup);
     mnMain->addMenu("&Help")->addAction(HelpAbout);

@@ -58,14 +58,6 @@ constexpr qint64 RefreshInterval = 200;
 // Shorter than this the window is not made to fit a small screen.
 constexpr int MinimumHeight = 200;
 
-// The window frame around a window's contents, as the system draws it.
-QMargins FrameMargins(const QWidget& window) {
-    const QRect frame = window.frameGeometry();
-    const QRect contents = window.geometry();
-    return {contents.left() - frame.left(), contents.top() - frame.top(),
-            frame.right() - contents.right(), frame.bottom() - contents.bottom()};
-}
-
 }  // namespace
 
 TMeasurementsWindow::TMeasurementsWindow(TOrdelscope& mainWindow)
@@ -186,23 +178,7 @@ QSize TMeasurementsWindow::WantedSize() const {
 }
 
 void TMeasurementsWindow::PlaceOnScreen(std::optional<QPoint> wanted) {
-    // Not shown yet, the window has no frame of its own: the main window's tells its size.
-    const QMargins frame = FrameMargins(mainWindow_);
-    const QSize frameSize = size().grownBy(frame);
-    const MouseImage& plotImage = *mainWindow_.PlotImage;
-    const QRect plot(plotImage.mapToGlobal(QPoint(0, 0)), plotImage.size());
-    if (wanted) {
-        const QRect place(*wanted, frameSize);
-        const QScreen* screen = QGuiApplication::screenAt(place.topLeft());
-        if (screen != nullptr && OnScreenClearOf(screen->availableGeometry(), plot, place)) {
-            move(place.topLeft());
-            return;
-        }
-    }
-    const QRect place = PlaceBeside(mainWindow_.screen()->availableGeometry(),
-                                    mainWindow_.frameGeometry(), plot, frameSize, MinimumHeight);
-    move(place.topLeft());
-    resize(place.size().shrunkBy(frame));
+    PlaceWindowBeside(*this, mainWindow_, *mainWindow_.PlotImage, wanted, MinimumHeight);
 }
 
 TMeasurementsWindow::~TMeasurementsWindow() = default;

@@ -32,6 +32,7 @@ class RecallActions;
 class StreamRecordActions;
 class TSelectBufferForm;
 class TMeasurementsWindow;
+class TSpectrumWindow;
 class MouseImage;
 class TAboutBox;
 class TfmPortSetup;
@@ -114,6 +115,8 @@ public:
 
     // The Measurements window: built on first use and kept; null until then.
     TMeasurementsWindow* MeasurementsWindow = nullptr;
+    // The Spectrum window: built on first use and kept; null until then.
+    TSpectrumWindow* SpectrumWindow = nullptr;
 
     // The upload's buffer choice: built by the first Upload and kept; null until then.
     TSelectBufferForm* SelectBufferForm = nullptr;
@@ -147,7 +150,8 @@ public:
     QObject* ActionManager1;
     QAction *FileNew, *FileOpen1, *FileSave, *FileSaveAs1, *FileClose, *FileExit1;
     QAction *CaptureConnect, *CaptureDisconnect, *CaptureRun, *CaptureStop, *Action1,
-        *CaptureDisplay, *Action2, *CaptureUpload, *Action4, *CaptureMeasurements;
+        *CaptureDisplay, *Action2, *CaptureUpload, *Action4, *CaptureMeasurements,
+        *CaptureSpectrum;
     QAction *GenDownload540, *actPortSetup, *HelpAbout;
     StreamRecordActions* StreamRecording;  // Record Stream... and Stop Recording
 
@@ -246,6 +250,8 @@ public slots:
 
     // Opens the Measurements window (the Measurement button and the Capture menu).
     void MeasurementClick();
+    // Opens the Spectrum window (Capture > Spectrum, Ctrl+F).
+    void SpectrumClick();
 
 signals:
     // FormClose has finished: the program ends.

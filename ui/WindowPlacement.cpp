@@ -1,5 +1,9 @@
 #include "ui/WindowPlacement.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
 #include <algorithm>
 
 QRect PlaceBeside(const QRect& screen, const QRect& main, const QRect& plot, const QSize& size,
@@ -21,4 +25,36 @@ QRect PlaceBeside(const QRect& screen, const QRect& main, const QRect& plot, con
 
 bool OnScreenClearOf(const QRect& screen, const QRect& plot, const QRect& place) {
     return screen.contains(place) && !place.intersects(plot);
+}
+
+namespace {
+
+// The window frame around a window's contents, as the system draws it.
+QMargins FrameMargins(const QWidget& window) {
+    const QRect frame = window.frameGeometry();
+    const QRect contents = window.geometry();
+    return {contents.left() - frame.left(), contents.top() - frame.top(),
+            frame.right() - contents.right(), frame.bottom() - contents.bottom()};
+}
+
+}  // namespace
+
+void PlaceWindowBeside(QWidget& window, const QWidget& mainWindow, const QWidget& plot,
+                       std::optional<QPoint> wanted, int minimumHeight) {
+    // Not shown yet, the window has no frame of its own: the main window's tells its size.
+    const QMargins frame = FrameMargins(mainWindow);
+    const QSize frameSize = window.size().grownBy(frame);
+    const QRect plotPlace(plot.mapToGlobal(QPoint(0, 0)), plot.size());
+    if (wanted) {
+        const QRect place(*wanted, frameSize);
+        const QScreen* screen = QGuiApplication::screenAt(place.topLeft());
+        if (screen != nullptr && OnScreenClearOf(screen->availableGeometry(), plotPlace, place)) {
+            window.move(place.topLeft());
+            return;
+        }
+    }
+    const QRect place = PlaceBeside(mainWindow.screen()->availableGeometry(),
+                                    mainWindow.frameGeometry(), plotPlace, frameSize, minimumHeight);
+    window.move(place.topLeft());
+    window.resize(place.size().shrunkBy(frame));
 }

@@ -1,0 +1,34 @@
+#pragma once
+// What the Spectrum window, its files and its pictures call the choices of the analysis.
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "analysis/SpectrumUnits.h"
+#include "spectrum/ScopeSpectrum.h"
+
+// Indexed by the enumerators' values.
+inline constexpr std::array<std::string_view, 3> SourceNames = {
+    "Whole record", "Shown 661 samples", "Between time cursors"};
+inline constexpr std::array<std::string_view, 7> WindowNames = {
+    "Rectangular", "Hann", "Hamming", "Blackman", "Blackman-Harris", "Flat-top", "Kaiser"};
+inline constexpr std::array<std::string_view, 7> UnitNames = {
+    "Vrms", "Vpeak", "dBV", "dBu", "dBm", "dBFS", "V/sqrt(Hz)"};
+inline constexpr std::array<std::string_view, 5> AveragingNames = {
+    "None", "Power", "Exponential", "Peak hold", "Minimum hold"};
+
+std::string_view NameOf(SpectrumSource source);
+std::string_view NameOf(SpectrumUnit unit);
+// "Kaiser (beta 9)" for Kaiser, else the window's name.
+std::string NameOf(const WindowChoice& window);
+// "Power, 10 records", "Exponential, 10 records", "Peak hold", "None".
+std::string NameOf(const Averaging& averaging);
+
+// The unit's levels are logarithmic.
+bool InDecibels(SpectrumUnit unit);
+
+// The lines that say how a spectrum was taken, for a file's comments and a picture's caption:
+// "Spectrum: Whole record | Blackman-Harris | dBV | averaging Power, 10 records (7 so far)".
+std::vector<std::string> SpectrumCaptionLines(const ScopeSpectrumResult& result, SpectrumUnit unit);
