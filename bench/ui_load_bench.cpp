@@ -6,8 +6,8 @@
 // takes them. A probe thread posts a call to the UI thread every 2 ms; the latency is the time
 // from posting to running. Goal: under 20 ms at the 99th percentile.
 //
-// The same with the Measurements window open (measuring:1), measuring every picture: goal
-// unchanged.
+// The same with the Measurements window open (measuring:1), measuring every picture, and with
+// the Spectrum window open (spectrum:1), analysing the newest record: goal unchanged.
 //
 // BM_CpuAt115200Baud: the device sends records at the byte rate of a 115200-baud line (11520
 // bytes/s). The program's CPU time (every thread of the process but the simulator's) over the
@@ -97,7 +97,8 @@ int64_t ProcessCpuNs() {
 // thread is noted so that its CPU time can be told apart from the program's.
 class StreamingWindow {
 public:
-    explicit StreamingWindow(ordelsim::SimulatorOptions options, bool measuring = false)
+    explicit StreamingWindow(ordelsim::SimulatorOptions options, bool measuring = false,
+                             bool spectrum = false)
         : device_(std::move(options)) {
         Application();
         const std::set<std::string> before = ThreadIds();
@@ -126,6 +127,7 @@ public:
         while (device_.Stats().FramesReceived[0xE4] == pushed && Clock::now() < deadline)
             RunEventLoop(10ms);
         if (measuring) window_->MeasurementClick();
+        if (spectrum) window_->SpectrumClick();
         RunEventLoop(500ms);  // the stream settles
     }
 
@@ -158,12 +160,12 @@ double Percentile(std::vector<double> values, double fraction) {
     return values[index];
 }
 
-// state.range(1): with the Measurements window open.
+// state.range(1): with the Measurements window open; state.range(2): with the Spectrum window.
 void BM_EventLoopLatencyUnderFlood(benchmark::State& state) {
     ordelsim::SimulatorOptions options;
     options.Device = ordelsim::DeviceKind::Model3;
     options.Fault = ordelsim::FaultMode::Flood;
-    StreamingWindow streaming(options, state.range(1) != 0);
+    StreamingWindow streaming(options, state.range(1) != 0, state.range(2) != 0);
 
     for (auto _ : state) {
         std::mutex mutex;
@@ -201,9 +203,10 @@ void BM_EventLoopLatencyUnderFlood(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_EventLoopLatencyUnderFlood)
-    ->Args({10, 0})
-    ->Args({10, 1})
-    ->ArgNames({"seconds", "measuring"})
+    ->Args({10, 0, 0})
+    ->Args({10, 1, 0})
+    ->Args({10, 0, 1})
+    ->ArgNames({"seconds", "measuring", "spectrum"})
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
