@@ -104,40 +104,47 @@ void SpectrumView::PlaceMarker(int index, double hz) {
     update();
 }
 
-std::optional<double> SpectrumView::LevelAt(double hz) const {
-    if (!result_) return std::nullopt;
-    for (std::size_t index = 0; index < 2; ++index) {
-        const auto& channel = result_->Channels[index];
-        if (!channel || !channel->spectrum || levels_[index].empty()) continue;
-        const double bin = std::round(hz / channel->spectrum->BinHz());
-        if (bin < 0 || bin >= double(levels_[index].size())) return std::nullopt;
-        const double level = levels_[index][std::size_t(bin)];
-        return std::isfinite(level) ? std::optional(level) : std::nullopt;
-    }
-    return std::nullopt;
+std::optional<double> SpectrumView::LevelAt(std::size_t channel, double hz) const {
+    const auto& analysis = result_ ? result_->Channels[channel] : std::nullopt;
+    if (!analysis || !analysis->spectrum || levels_[channel].empty()) return std::nullopt;
+    const double bin = std::round(hz / analysis->spectrum->BinHz());
+    if (bin < 0 || bin >= double(levels_[channel].size())) return std::nullopt;
+    const double level = levels_[channel][std::size_t(bin)];
+    return std::isfinite(level) ? std::optional(level) : std::nullopt;
 }
 
 QString SpectrumView::MarkerText() const {
-    if (!marks_.Markers) return {};
+    if (!marks_.Markers || !result_) return {};
+    // Each shown channel's text of `level`, "CH1 6.57 dBV, CH2 -20.00 dBV".
+    const auto channels = [&](const auto& level) {
+        QStringList texts;
+        for (std::size_t index = 0; index < 2; ++index)
+            if (result_->Channels[index])
+                texts << QString("CH%1 %2").arg(index + 1).arg(Text(level(index)));
+        return texts.join(", ");
+    };
     QStringList parts;
-    for (std::size_t index = 0; index < 2; ++index) {
-        const auto& hz = markerHz_[index];
+    for (std::size_t marker = 0; marker < 2; ++marker) {
+        const auto& hz = markerHz_[marker];
         if (!hz) continue;
-        parts << QString("M%1 %2 %3")
-                     .arg(index + 1)
-                     .arg(Text(EngineeringText(*hz, "Hz")), Text(LevelText(LevelAt(*hz), unit_)));
+        parts << QString("M%1 %2: %3")
+                     .arg(marker + 1)
+                     .arg(Text(EngineeringText(*hz, "Hz")),
+                          channels([&](std::size_t index) {
+                              return LevelText(LevelAt(index, *hz), unit_);
+                          }));
     }
     if (markerHz_[0] && markerHz_[1]) {
-        const auto first = LevelAt(*markerHz_[0]), second = LevelAt(*markerHz_[1]);
-        const std::optional<double> difference =
-            first && second ? std::optional(*second - *first) : std::nullopt;
-        const std::string levels =
-            !difference ? "---"
-            : InDecibels(unit_)
-                ? FloatToStrF(*difference, 6, 2) + " dB"
-                : LevelText(difference, unit_);
-        parts << QString("M2-M1 %1 %2")
-                     .arg(Text(EngineeringText(*markerHz_[1] - *markerHz_[0], "Hz")), Text(levels));
+        const auto difference = [&](std::size_t index) -> std::string {
+            const auto first = LevelAt(index, *markerHz_[0]);
+            const auto second = LevelAt(index, *markerHz_[1]);
+            if (!first || !second) return "---";
+            if (InDecibels(unit_)) return FloatToStrF(*second - *first, 6, 2) + " dB";
+            return LevelText(*second - *first, unit_);
+        };
+        parts << QString("M2-M1 %1: %2")
+                     .arg(Text(EngineeringText(*markerHz_[1] - *markerHz_[0], "Hz")),
+                          channels(difference));
     }
     return parts.join(" | ");
 }

@@ -41,7 +41,8 @@ public:
     // The frequencies of the free markers, where placed.
     std::array<std::optional<double>, 2> MarkerHz() const { return markerHz_; }
     void PlaceMarker(int index, double hz);
-    // "M1 1.000 kHz -20.00 dBV | M2 ... | M2-M1 ..."; empty while the markers are off.
+    // "M1 1 kHz: CH1 -20.00 dBV, CH2 -31.50 dBV | M2 ... | M2-M1 500 Hz: CH1 3.00 dB, ...";
+    // empty while the markers are off.
     QString MarkerText() const;
 
     // The whole view drawn into `painter` at `size`: the window draws itself with it, and a
@@ -66,8 +67,8 @@ private:
     // The levels of each shown channel in the unit, made again when the result or unit changes.
     void MakeLevels();
     FrequencyRange Range() const;
-    // The level of the first shown channel at the bin nearest `hz`.
-    std::optional<double> LevelAt(double hz) const;
+    // The level of channel index `channel` (0 or 1) at the bin nearest `hz`.
+    std::optional<double> LevelAt(std::size_t channel, double hz) const;
     void DrawMarks(QPainter& painter, const QRect& area) const;
 
     std::optional<ScopeSpectrumResult> result_;

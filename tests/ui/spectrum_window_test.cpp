@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QImage>
+#include <QLabel>
 #include <QPainter>
 #include <QTableWidget>
 #include <QWheelEvent>
@@ -121,6 +122,27 @@ private slots:
             const int quietTop = TopmostRow(image, area, quietX, colours[ch]);  // -1: below the axis
             QVERIFY(quietTop < 0 || quietTop > area.top() + area.height() / 2);
         }
+
+        // With the markers on, a left click puts marker 1 on the nearest bin, a right click
+        // marker 2; the line under the plot reads both channels there and the difference.
+        spectrum->cbMarkers->setChecked(true);
+        const auto clickAt = [&](Qt::MouseButton button, int cycles) {
+            const QPoint at(area.left() + int(std::lround(view.Axis().ToPixel(cycles * binHz, area.width()))),
+                            area.center().y());
+            QTest::mouseClick(&view, button, Qt::NoModifier, at);
+        };
+        clickAt(Qt::LeftButton, Cycles[0]);
+        clickAt(Qt::RightButton, Cycles[1]);
+        const auto markers = view.MarkerHz();
+        QVERIFY(markers[0] && markers[1]);
+        QVERIFY2(std::abs(*markers[0] / binHz - Cycles[0]) < 2, qPrintable(QString::number(*markers[0] / binHz)));
+        QVERIFY2(std::abs(*markers[1] / binHz - Cycles[1]) < 2, qPrintable(QString::number(*markers[1] / binHz)));
+        const QString readout = spectrum->lbMarkers->text();
+        QVERIFY2(readout.startsWith("M1 ") && readout.contains(" | M2 ") && readout.contains(" | M2-M1 ") &&
+                     readout.count("CH1 ") == 3 && readout.count("CH2 ") == 3,
+                 qPrintable(readout));
+        spectrum->cbMarkers->setChecked(false);
+        QVERIFY(view.MarkerText().isEmpty());
 
         // The wheel zooms in around the pointer: the frequency under it stays, the span shrinks;
         // a double-click shows the whole spectrum again.
