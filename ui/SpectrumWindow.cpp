@@ -291,7 +291,10 @@ QImage TSpectrumWindow::CurrentPicture() const {
     PictureCaption caption = CaptionOf(mainWindow_.Shown(), LocalTimeNow());
     for (std::string& line : SpectrumCaptionLines(*View->Shown(), settings_.Unit))
         caption.Lines.push_back(std::move(line));
-    caption.Title = "ordelLab spectrum" + caption.Title.substr(caption.Title.find(','));
+    // "ordelLab plot, <device>" becomes "ordelLab spectrum, <device>".
+    const std::string_view plotWord = "plot";
+    if (const std::size_t at = caption.Title.find(plotWord); at != std::string::npos)
+        caption.Title.replace(at, plotWord.size(), "spectrum");
     return ComposeCaptionedPicture(plot, caption, 1);
 }
 

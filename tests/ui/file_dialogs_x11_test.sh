@@ -40,11 +40,5 @@ within 5 focused_on_measurements ||
   fail "after Log to file the keyboard is at window $(xdotool getwindowfocus), not the Measurements window"
 
 # The keyboard still reaches the main window: File > Exit closes the program.
-timeout 10 xdotool windowfocus --sync "$main_window" || fail "the main window took no focus"
-xdotool key alt+f
-sleep 0.5
-xdotool key x
-within 15 program_ended || fail "File > Exit did not close the program"
-wait "$program_pid" || fail "the program ended with status $?"
-program_pid=
+exit_by_file_menu
 echo "file_dialogs_x11: Save as, Open and Log to file leave nothing on screen; the keys reach the window"

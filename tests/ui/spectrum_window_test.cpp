@@ -198,6 +198,7 @@ private slots:
         QCOMPARE(picture.width(), view.width());
         QVERIFY(picture.height() > view.height());
         QVERIFY(picture.text("Description").contains("Spectrum: Whole record"));
+        QVERIFY2(picture.text("Title").startsWith("ordelLab spectrum, "), qPrintable(picture.text("Title")));
     }
 
     void keepsItsChoicesInTheSettingsFile() {

@@ -34,12 +34,6 @@ grep -q '^frequency_Hz,CH1_dBV' "$work/spectrum.csv" ||
   fail "the export has no header for channel 1: $(head -c 600 "$work/spectrum.csv")"
 [ "$(grep -vc '^#' "$work/spectrum.csv")" -gt 100 ] || fail "the export has hardly any rows"
 
-timeout 10 xdotool windowfocus --sync "$main_window" || fail "the main window took no focus"
-xdotool key alt+f
-sleep 0.5
-xdotool key x
-within 15 program_ended || fail "File > Exit did not close the program"
-wait "$program_pid" || fail "the program ended with status $?"
-program_pid=
+exit_by_file_menu
 grep -q '^\[Spectrum\]' "$work/ordelLab.ini" || fail "the settings file has no [Spectrum] section"
 echo "spectrum_window_x11: Ctrl+F opens the window, the wheel and a double-click reach it, the export is written"

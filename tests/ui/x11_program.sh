@@ -67,6 +67,17 @@ enter_path() {
     fail "after Enter in $1, windows on screen besides $shown_windows: $(visible_windows)"
 }
 
+# File > Exit by keys from the main window; the program ends cleanly.
+exit_by_file_menu() {
+  timeout 10 xdotool windowfocus --sync "$main_window" || fail "the main window took no focus"
+  xdotool key alt+f
+  sleep 0.5
+  xdotool key x
+  within 15 program_ended || fail "File > Exit did not close the program"
+  wait "$program_pid" || fail "the program ended with status $?"
+  program_pid=
+}
+
 # An X server on a free display: it writes the number it took into the pipe.
 mkfifo "$work/display"
 exec 3<>"$work/display"
