@@ -31,12 +31,15 @@ bool InDecibels(SpectrumUnit unit) {
            unit == SpectrumUnit::dBFS;
 }
 
-std::vector<std::string> SpectrumCaptionLines(const ScopeSpectrumResult& result, SpectrumUnit unit) {
+std::vector<std::string> SpectrumCaptionLines(const ScopeSpectrumResult& result, SpectrumUnit unit,
+                                              const FrequencyAxis& shown) {
     const SpectrumOptions& options = result.Options;
     std::string line = "Spectrum: " + std::string(NameOf(options.Source)) + " | " +
                        NameOf(options.Window) + " | " + std::string(NameOf(unit)) +
                        " | averaging " + NameOf(options.Average);
     if (options.Average.mode != AveragingMode::None)
         line += " (" + std::to_string(result.Averaged) + " so far)";
+    line += " | shown " + EngineeringText(shown.Low, "Hz") + " to " + EngineeringText(shown.High, "Hz");
+    if (shown.Logarithmic) line += " (logarithmic)";
     return {line};
 }

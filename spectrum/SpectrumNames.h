@@ -8,6 +8,7 @@
 
 #include "analysis/SpectrumUnits.h"
 #include "spectrum/ScopeSpectrum.h"
+#include "spectrum/SpectrumAxes.h"
 
 // Indexed by the enumerators' values.
 inline constexpr std::array<std::string_view, 3> SourceNames = {
@@ -29,6 +30,8 @@ std::string NameOf(const Averaging& averaging);
 // The unit's levels are logarithmic.
 bool InDecibels(SpectrumUnit unit);
 
-// The lines that say how a spectrum was taken, for a file's comments and a picture's caption:
-// "Spectrum: Whole record | Blackman-Harris | dBV | averaging Power, 10 records (7 so far)".
-std::vector<std::string> SpectrumCaptionLines(const ScopeSpectrumResult& result, SpectrumUnit unit);
+// The lines that say how a spectrum was taken and which frequencies `shown` shows, for a file's
+// comments and a picture's caption: "Spectrum: Whole record | Blackman-Harris | dBV | averaging
+// Power, 10 records (7 so far) | shown 0 Hz to 15 kHz".
+std::vector<std::string> SpectrumCaptionLines(const ScopeSpectrumResult& result, SpectrumUnit unit,
+                                              const FrequencyAxis& shown);

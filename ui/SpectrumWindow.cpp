@@ -289,7 +289,7 @@ QImage TSpectrumWindow::CurrentPicture() const {
         View->Render(painter, plot.size());
     }
     PictureCaption caption = CaptionOf(mainWindow_.Shown(), LocalTimeNow());
-    for (std::string& line : SpectrumCaptionLines(*View->Shown(), settings_.Unit))
+    for (std::string& line : SpectrumCaptionLines(*View->Shown(), settings_.Unit, View->Axis()))
         caption.Lines.push_back(std::move(line));
     // "ordelLab plot, <device>" becomes "ordelLab spectrum, <device>".
     const std::string_view plotWord = "plot";
@@ -309,7 +309,7 @@ bool TSpectrumWindow::ExportCsvTo(const QString& path) {
     const auto& shown = View->Shown();
     if (!shown) return false;
     std::vector<std::string> comments = CaptionOf(mainWindow_.Shown(), LocalTimeNow()).Lines;
-    for (std::string& line : SpectrumCaptionLines(*shown, settings_.Unit))
+    for (std::string& line : SpectrumCaptionLines(*shown, settings_.Unit, View->Axis()))
         comments.push_back(std::move(line));
     const std::string file = path.toStdString();
     return ReportFileWrite(*mainWindow_.Prog.Window,

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The Spectrum window of the real program on a real X server, driven by real key and mouse
-# events: Ctrl+F opens it beside the main window, the mouse wheel over its plot and a
-# double-click reach it (the window stays, the program answers), and Export Spectrum CSV... by
-# its keys and a typed path writes the spectrum of the demonstration record.
+# events: Ctrl+F opens it beside the main window, Export Spectrum CSV... by its key and a typed
+# path writes the spectrum of the demonstration record, the mouse wheel over the plot zooms the
+# frequency axis and a double-click fits it again (the exports' settings lines say what it shows).
 #   spectrum_window_x11_test.sh PATH_TO_ORDELLAB
 set -euo pipefail
 program=$1
@@ -18,22 +18,32 @@ $spectrum"
 xdotool windowmove --sync "$spectrum" 0 660  # beside the main window (no window manager)
 timeout 10 xdotool windowfocus --sync "$spectrum" || fail "the Spectrum window took no focus"
 
-# The wheel over the middle of the plot, then a double-click there.
+# The frequencies the plot shows, as Export Spectrum CSV... (by its key and a typed path) writes
+# them in its settings line: "... | shown 0 Hz to 15 kHz". $1 names the file.
+shown_span() {
+  local file="$work/$1.csv"
+  timeout 10 xdotool windowfocus --sync "$spectrum" || fail "the Spectrum window took no focus"
+  xdotool key alt+e
+  enter_path "Export Spectrum CSV" "$file"
+  within 10 file_written "$file" || fail "Export Spectrum CSV wrote no file"
+  grep -q '^frequency_Hz,CH1_dBV' "$file" ||
+    fail "the export has no header for channel 1: $(head -c 600 "$file")"
+  [ "$(grep -vc '^#' "$file")" -gt 100 ] || fail "the export has hardly any rows"
+  grep '^# Spectrum:' "$file" | sed 's/.*| shown //'
+}
+whole=$(shown_span whole)
+
+# The wheel over the plot zooms in; a double-click there shows the whole spectrum again.
 eval "$(xdotool getwindowgeometry --shell "$spectrum")"
 xdotool mousemove --window "$spectrum" $((WIDTH / 2)) $((HEIGHT / 3))
 xdotool click --repeat 3 --delay 100 4
+zoomed=$(shown_span zoomed)
+[ "$zoomed" != "$whole" ] || fail "the wheel did not zoom: the plot still shows $whole"
+xdotool mousemove --window "$spectrum" $((WIDTH / 2)) $((HEIGHT / 3))
 xdotool click --repeat 2 --delay 80 1
-main_window_stays_alone || fail "the wheel or the double-click changed the windows: $(visible_windows)"
-
-# Export Spectrum CSV... by its key.
-timeout 10 xdotool windowfocus --sync "$spectrum" || fail "the Spectrum window took no focus"
-xdotool key alt+e
-enter_path "Export Spectrum CSV" "$work/spectrum.csv"
-within 10 file_written "$work/spectrum.csv" || fail "Export Spectrum CSV wrote no file"
-grep -q '^frequency_Hz,CH1_dBV' "$work/spectrum.csv" ||
-  fail "the export has no header for channel 1: $(head -c 600 "$work/spectrum.csv")"
-[ "$(grep -vc '^#' "$work/spectrum.csv")" -gt 100 ] || fail "the export has hardly any rows"
+fitted=$(shown_span fitted)
+[ "$fitted" = "$whole" ] || fail "the double-click showed $fitted, not the whole $whole"
 
 exit_by_file_menu
 grep -q '^\[Spectrum\]' "$work/ordelLab.ini" || fail "the settings file has no [Spectrum] section"
-echo "spectrum_window_x11: Ctrl+F opens the window, the wheel and a double-click reach it, the export is written"
+echo "spectrum_window_x11: Ctrl+F opens the window, the wheel zooms ($whole -> $zoomed), a double-click fits, the exports are written"
