@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QImage>
 #include <QLabel>
@@ -30,6 +31,7 @@
 #include "spectrum/SpectrumWindowSettings.h"
 #include "support/FileFixtures.h"
 #include "support/StartedWindow.h"
+#include "tools/simulator/DeviceSimulator.h"
 #include "ui/SpectrumView.h"
 #include "ui/SpectrumWindow.h"
 
@@ -199,6 +201,41 @@ private slots:
         QVERIFY(picture.height() > view.height());
         QVERIFY(picture.text("Description").contains("Spectrum: Whole record"));
         QVERIFY2(picture.text("Title").startsWith("ordelLab spectrum, "), qPrintable(picture.text("Title")));
+    }
+
+    // End to end: the simulator's 5 kHz sine on channel 2, streamed by a running model-3 device,
+    // read by the window record after record, power-averaged.
+    void followsTheStreamOfASimulatedDevice() {
+        ordelsim::SimulatorOptions options;
+        options.Device = ordelsim::DeviceKind::Model3;
+        options.Channel2 = ordelsim::SignalKind::Sine;
+        ordelsim::DeviceSimulator device(options);
+        QVERIFY2(device.Start(), device.LastError().c_str());
+        StartedWindow started;
+        TOrdelscope& window = *started;
+        started.program.SetPortName(device.PortPath());
+        QTest::mouseClick(window.btnConnect, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(started.program.Connected.load(), Patience);
+        QTest::mouseClick(window.btnRunStop, Qt::LeftButton);
+        window.rbTB02ms->click();
+        window.rbCh2_02V->click();
+
+        window.SpectrumClick();
+        TSpectrumWindow& spectrum = *window.SpectrumWindow;
+        spectrum.cbAveraging->setCurrentIndex(int(AveragingMode::Power));
+        spectrum.edAveragedRecords->setValue(1000);
+        const auto sineSeen = [&] {
+            const auto& shown = spectrum.View->Shown();
+            if (!shown || !shown->Channels[1] || !shown->NewRecord) return false;
+            const auto hz = shown->Channels[1]->figures.fundamentalHz;
+            return hz && std::abs(*hz - 5000) < 50;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(sineSeen(), Patience);
+        // The average grows as records come: the window follows the stream.
+        const int averaged = spectrum.View->Shown()->Averaged;
+        QTRY_VERIFY_WITH_TIMEOUT(spectrum.View->Shown()->Averaged >= averaged + 3, Patience);
+        QVERIFY(sineSeen());
+        device.Stop();
     }
 
     void keepsItsChoicesInTheSettingsFile() {
