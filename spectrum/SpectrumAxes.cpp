@@ -115,8 +115,9 @@ std::string EngineeringText(double value, std::string_view unit) {
     static constexpr std::array<const char*, 7> Prefixes = {"n", "u", "m", "", "k", "M", "G"};
     const int thousands = std::clamp(
         static_cast<int>(std::floor(std::log10(std::abs(value)) / 3 + 1e-9)), -3, 3);
+    const int prefix = thousands + 3;
     return Number(value / std::pow(1000.0, thousands)) + " " +
-           Prefixes[std::size_t(thousands + 3)] + std::string(unit);
+           Prefixes.at(static_cast<std::size_t>(prefix)) + std::string(unit);
 }
 
 std::vector<AxisTick> FrequencyTicks(const FrequencyAxis& axis, int width, int spacing) {
@@ -142,8 +143,9 @@ std::vector<AxisTick> FrequencyTicks(const FrequencyAxis& axis, int width, int s
         return ticks;
     }
     const double step = RoundStep((axis.High - axis.Low) * spacing / width);
-    for (double k = std::ceil(axis.Low / step); k * step <= axis.High * (1 + 1e-12); ++k)
-        add(k * step);
+    const auto first = static_cast<long long>(std::ceil(axis.Low / step));
+    const auto last = static_cast<long long>(std::floor(axis.High / step * (1 + 1e-12)));
+    for (long long k = first; k <= last; ++k) add(static_cast<double>(k) * step);
     return ticks;
 }
 
@@ -152,8 +154,10 @@ std::vector<AxisTick> LevelTicks(const LevelAxis& axis, int height, int spacing,
     std::vector<AxisTick> ticks;
     if (height <= 0 || spacing <= 0 || !(axis.Top > axis.Bottom)) return ticks;
     const double step = RoundStep((axis.Top - axis.Bottom) * spacing / height);
-    for (double k = std::ceil(axis.Bottom / step - 1e-9); k * step <= axis.Top + step * 1e-9; ++k) {
-        const double level = k * step;
+    const auto first = static_cast<long long>(std::ceil(axis.Bottom / step - 1e-9));
+    const auto last = static_cast<long long>(std::floor(axis.Top / step + 1e-9));
+    for (long long k = first; k <= last; ++k) {
+        const double level = static_cast<double>(k) * step;
         ticks.push_back({level, axis.ToPixel(level, height), EngineeringText(level, unit)});
     }
     return ticks;

@@ -5,6 +5,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "core/NumberFormat.h"
 #include "display/Renderer.h"
@@ -60,7 +61,8 @@ void SpectrumView::Show(ScopeSpectrumResult result) {
 }
 
 void SpectrumView::MakeLevels() {
-    double lowest = INFINITY, highest = -INFINITY;
+    double lowest = std::numeric_limits<double>::infinity();
+    double highest = -std::numeric_limits<double>::infinity();
     for (std::size_t index = 0; index < 2; ++index) {
         levels_[index].clear();
         const auto& channel = result_ ? result_->Channels[index] : std::nullopt;
