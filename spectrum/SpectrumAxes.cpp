@@ -178,20 +178,23 @@ std::vector<TracePoint> TracePoints(std::span<const double> levels, double binHz
         axis.Logarithmic ? 1.0 : 0.0, std::floor(axis.Low / binHz) - 1));
     const std::size_t endBin =
         std::min(levels.size(), static_cast<std::size_t>(std::max(0.0, std::ceil(axis.High / binHz) + 2)));
-    points.reserve(std::min<std::size_t>(4 * std::size_t(width) + 8, endBin > firstBin ? 4 * (endBin - firstBin) : 0));
+    points.reserve(std::min<std::size_t>(2 * std::size_t(width) + 8, endBin > firstBin ? 2 * (endBin - firstBin) : 0));
 
     long column = std::numeric_limits<long>::min();
-    float x = 0, first = 0, lowest = 0, highest = 0, last = 0;
+    float x = 0, lowest = 0, highest = 0;
     int inColumn = 0;
     const auto flush = [&] {
         if (inColumn == 0) return;
-        points.push_back({x, first});
-        if (inColumn > 1) {
-            // Rows grow downwards: the lowest level is the largest row.
-            points.push_back({x, highest});
+        if (inColumn == 1 || lowest == highest) {
             points.push_back({x, lowest});
-            points.push_back({x, last});
+            return;
         }
+        // The column's span from the end nearer to where the line comes from. Rows grow
+        // downwards: the lowest level is the largest row.
+        const float from = points.empty() ? highest : points.back().Y;
+        const bool downwards = std::abs(from - highest) <= std::abs(from - lowest);
+        points.push_back({x, downwards ? highest : lowest});
+        points.push_back({x, downwards ? lowest : highest});
     };
     for (std::size_t bin = firstBin; bin < endBin; ++bin) {
         const auto pixel = static_cast<float>(axis.ToPixel(double(bin) * binHz, width));
@@ -201,13 +204,12 @@ std::vector<TracePoint> TracePoints(std::span<const double> levels, double binHz
             flush();
             column = at;
             x = pixel;
-            first = lowest = highest = last = y;
+            lowest = highest = y;
             inColumn = 1;
             continue;
         }
         lowest = std::max(lowest, y);
         highest = std::min(highest, y);
-        last = y;
         ++inColumn;
     }
     flush();

@@ -72,9 +72,9 @@ struct TracePoint {
 
 // The polyline of a trace of `levels` (one per bin, `binHz` apart; NaN for a level the unit
 // cannot show, drawn at the bottom) in a plot of `width` x `height` pixels. Where several bins
-// fall into one pixel column, the column keeps the first, the lowest, the highest and the last
-// of them, so no peak is lost and the points stay a few per column. Bins off either edge are
-// left out, save the one beyond each edge that carries the line there.
+// fall into one pixel column, the column keeps the highest and the lowest of them, the nearer
+// to the line's way in first, so no peak is lost and the points stay two per column. Bins off
+// either edge are left out, save the one beyond each edge that carries the line there.
 std::vector<TracePoint> TracePoints(std::span<const double> levels, double binHz,
                                     const FrequencyAxis& axis, const LevelAxis& levelAxis,
                                     int width, int height);

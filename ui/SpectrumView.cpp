@@ -27,6 +27,11 @@ QColor Colour(Rgb rgb) {
     return QColor::fromRgb(0xFF000000u | rgb);
 }
 
+// A one-pixel line whatever the painter's scale: the raster engine draws it by its fast path.
+QPen Line(Rgb rgb, Qt::PenStyle style = Qt::SolidLine) {
+    return QPen(Colour(rgb), 0, style);
+}
+
 constexpr std::array<Rgb, 2> ChannelColours = {PlotColour::Channel1, PlotColour::Channel2};
 constexpr Rgb MarkerColour = 0xFFFFFF;
 
@@ -162,7 +167,7 @@ void SpectrumView::Render(QPainter& painter, QSize size) const {
     const int width = area.width(), height = area.height();
     const QFontMetrics metrics = painter.fontMetrics();
 
-    painter.setPen(Colour(PlotColour::Grid));
+    painter.setPen(Line(PlotColour::Grid));
     const std::vector<AxisTick> xTicks = FrequencyTicks(axis_, width, TickSpacingX);
     const std::vector<AxisTick> yTicks =
         LevelTicks(levelAxis_, height, TickSpacingY, NameOf(unit_));
@@ -174,7 +179,7 @@ void SpectrumView::Render(QPainter& painter, QSize size) const {
         const int y = area.top() + int(std::lround(tick.Pixel));
         painter.drawLine(area.left(), y, area.right(), y);
     }
-    painter.setPen(Colour(PlotColour::Border));
+    painter.setPen(Line(PlotColour::Border));
     painter.drawRect(area.adjusted(0, 0, -1, -1));
     for (const AxisTick& tick : xTicks) {
         const QString label = Text(tick.Label);
@@ -197,10 +202,12 @@ void SpectrumView::Render(QPainter& painter, QSize size) const {
         const double binHz = result_->Channels[index]->spectrum->BinHz();
         const std::vector<TracePoint> points =
             TracePoints(levels_[index], binHz, axis_, levelAxis_, width, height);
-        std::vector<QPointF> polyline;
+        // Whole pixels take the raster engine's fast path for one-pixel lines.
+        std::vector<QPoint> polyline;
         polyline.reserve(points.size());
-        for (const TracePoint& point : points) polyline.emplace_back(point.X, point.Y);
-        painter.setPen(Colour(ChannelColours[index]));
+        for (const TracePoint& point : points)
+            polyline.emplace_back(int(std::lround(point.X)), int(std::lround(point.Y)));
+        painter.setPen(Line(ChannelColours[index]));
         painter.drawPolyline(polyline.data(), int(polyline.size()));
     }
     DrawMarks(painter, area);
@@ -220,7 +227,7 @@ void SpectrumView::DrawMarks(QPainter& painter, const QRect& area) const {
     for (std::size_t index = 0; index < 2; ++index) {
         const auto& channel = result_->Channels[index];
         if (!channel || !channel->spectrum) continue;
-        painter.setPen(Colour(ChannelColours[index]));
+        painter.setPen(Line(ChannelColours[index]));
         if (marks_.Peaks)
             for (const SpectrumPeak& peak : channel->peaks) {
                 const QPointF point = at(peak.frequency, peak.vrms, index);
@@ -236,7 +243,7 @@ void SpectrumView::DrawMarks(QPainter& painter, const QRect& area) const {
             }
     }
     if (!marks_.Markers) return;
-    painter.setPen(QPen(Colour(MarkerColour), 1, Qt::DashLine));
+    painter.setPen(Line(MarkerColour, Qt::DashLine));
     for (std::size_t index = 0; index < 2; ++index) {
         if (!markerHz_[index]) continue;
         const double x = axis_.ToPixel(*markerHz_[index], width);

@@ -111,7 +111,7 @@ TEST(SpectrumAxes, TraceKeepsEveryPeakWithAFewPointsPerColumn) {
     const FrequencyAxis axis{0, 200000, false};
     const LevelAxis levelAxis{-100, 0};
     const std::vector<TracePoint> points = TracePoints(levels, 10, axis, levelAxis, 100, 100);
-    EXPECT_LE(points.size(), 4u * 101);
+    EXPECT_LE(points.size(), 2u * 101);
     float topmost = 1000;
     float topmostX = 0;
     for (const TracePoint& point : points)
@@ -124,7 +124,7 @@ TEST(SpectrumAxes, TraceKeepsEveryPeakWithAFewPointsPerColumn) {
     ASSERT_FALSE(zoomed.empty());
     EXPECT_LT(zoomed.front().X, 0);
     EXPECT_GT(zoomed.back().X, 1000);
-    EXPECT_LE(zoomed.size(), 104u);
+    EXPECT_LE(zoomed.size(), 104u);  // a point per bin where bins are wider than pixels
 }
 
 }  // namespace
