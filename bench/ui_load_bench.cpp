@@ -14,9 +14,9 @@
 // wall time. Goal: under 5 % of one core.
 //
 // BM_UiThreadCpuAt20RecordsPerSecond: the simulator's default stream (model 3, a sine and a
-// ringing square, 20 records/s), with and without the Measurements window open (measuring:1/0);
-// the UI thread's CPU time over a fixed number of records. Goal: under 1 % of one core with the
-// window open.
+// ringing square, 20 records/s), with and without the Measurements window open (measuring:1/0)
+// or the Spectrum window (spectrum:1, its plot drawn for every record); the UI thread's CPU time
+// over a fixed number of records. Goal: under 1 % of one core with the Measurements window open.
 
 #include <benchmark/benchmark.h>
 #include <dirent.h>
@@ -253,9 +253,11 @@ void BM_CpuAt115200Baud(benchmark::State& state) {
 }
 BENCHMARK(BM_CpuAt115200Baud)->Arg(10)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
-// state.range(0): records; state.range(1): with the Measurements window open.
+// state.range(0): records; state.range(1): with the Measurements window open; state.range(2):
+// with the Spectrum window open.
 void BM_UiThreadCpuAt20RecordsPerSecond(benchmark::State& state) {
-    StreamingWindow streaming(ordelsim::SimulatorOptions{}, state.range(1) != 0);
+    StreamingWindow streaming(ordelsim::SimulatorOptions{}, state.range(1) != 0,
+                              state.range(2) != 0);
     const std::string uiThread = std::to_string(getpid());  // the main thread runs the windows
 
     for (auto _ : state) {
@@ -273,9 +275,10 @@ void BM_UiThreadCpuAt20RecordsPerSecond(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_UiThreadCpuAt20RecordsPerSecond)
-    ->Args({200, 0})
-    ->Args({200, 1})
-    ->ArgNames({"records", "measuring"})
+    ->Args({200, 0, 0})
+    ->Args({200, 1, 0})
+    ->Args({200, 0, 1})
+    ->ArgNames({"records", "measuring", "spectrum"})
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
