@@ -48,17 +48,24 @@ void SpectrumWorker::SetOptions(const SpectrumOptions& options) {
     {
         std::lock_guard lock(mutex_);
         options_ = options;
-        if (!pending_ && analysed_) {
-            pending_ = analysed_;
-            pendingNew_ = false;
-        }
+        AnalyseLastAgain();
     }
     wake_.notify_one();
 }
 
 void SpectrumWorker::Restart() {
-    std::lock_guard lock(mutex_);
-    restart_ = true;
+    {
+        std::lock_guard lock(mutex_);
+        restart_ = true;
+        AnalyseLastAgain();
+    }
+    wake_.notify_one();
+}
+
+void SpectrumWorker::AnalyseLastAgain() {
+    if (pending_ || !analysed_) return;
+    pending_ = analysed_;
+    pendingNew_ = false;  // not a record of the device: the averages start again with it
 }
 
 uint64_t SpectrumWorker::Dropped() {

@@ -29,7 +29,7 @@ public:
 
     // The options from now on: the last record is analysed again with them, averaging afresh.
     void SetOptions(const SpectrumOptions& options);
-    // Averaging starts again with the next record.
+    // Averaging starts again, from the last record.
     void Restart();
 
     // Records dropped so far because a newer one came before the thread was free.
@@ -37,6 +37,8 @@ public:
 
 private:
     void Queue(const Oscilloscope& scope, bool newRecord);
+    // The last record analysed is queued again, unless a newer one waits. Under mutex_.
+    void AnalyseLastAgain();
     void Run();
 
     Deliver deliver_;

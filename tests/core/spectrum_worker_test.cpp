@@ -81,12 +81,18 @@ TEST_F(SpectrumWorkerTest, AnalysesEachRecordAndAPictureOnlyWhenItWasTakenAnothe
     EXPECT_FALSE(changed.NewRecord);
     EXPECT_EQ(changed.Averaged, 1);
 
+    // Restart analyses the last record again, the average starting afresh.
+    worker.RecordTaken(scope);
+    EXPECT_EQ(Delivery(4).Averaged, 2);
+    worker.Restart();
+    EXPECT_EQ(Delivery(5).Averaged, 1);
+
     // New options analyse the last record again, averaging afresh, from the source they name.
     options.Source = SpectrumSource::ShownSamples;
     worker.SetOptions(options);
-    EXPECT_EQ(Delivery(4).Averaged, 1);
+    EXPECT_EQ(Delivery(6).Averaged, 1);
     worker.PlotDrawn(scope);
-    const ScopeSpectrumResult shown = Delivery(5);
+    const ScopeSpectrumResult shown = Delivery(7);
     EXPECT_EQ(shown.Channels[0]->spectrum->recordLength, PlotWidthSamples);
     EXPECT_EQ(shown.Options.Source, SpectrumSource::ShownSamples);
 }
