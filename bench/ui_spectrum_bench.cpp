@@ -37,15 +37,15 @@ ScopeSpectrumResult TwoChannels() {
         std::vector<double> volts(Length);
         for (int i = 0; i < Length; ++i) {
             const double t = i / SampleRate;
-            double counts = 100 * std::sin(2 * std::numbers::pi * (1234.5 + 700.0 * double(ch)) * t);
+            double counts =
+                100 * std::sin(2 * std::numbers::pi * (1234.5 + 700.0 * double(ch)) * t);
             counts += 1 * std::sin(2 * std::numbers::pi * 2 * 1234.5 * t);
             volts[std::size_t(i)] = std::round(counts + dither(random)) * VoltsPerCount;
         }
         SpectrumAverager averager;
         result.FullScaleVolts[ch] = 256 * VoltsPerCount;
-        result.Channels[ch] = AnalyseChannel(volts, SampleRate,
-                                             {result.Options.Window, 10, result.FullScaleVolts[ch]},
-                                             averager);
+        result.Channels[ch] = AnalyseChannel(
+            volts, SampleRate, {result.Options.Window, 10, result.FullScaleVolts[ch]}, averager);
     }
     return result;
 }

@@ -169,10 +169,9 @@ std::vector<CaptionRow> CaptionRows(const std::string& line, int scale, int widt
 QImage ComposePlotPicture(const Raster& plot, const PictureCaption& caption,
                           const PictureStyle& style) {
     const int scale = std::clamp(style.Scale, 1, 3);
-    return WithCaptionStrip(Raster::Width * scale, Raster::Height * scale, caption, scale,
-                            style.PrinterColours, [&](QImage& picture) {
-                                PutScaledPlot(plot, scale, style.PrinterColours, picture);
-                            });
+    return WithCaptionStrip(
+        Raster::Width * scale, Raster::Height * scale, caption, scale, style.PrinterColours,
+        [&](QImage& picture) { PutScaledPlot(plot, scale, style.PrinterColours, picture); });
 }
 
 QImage ComposeCaptionedPicture(const QImage& picture, const PictureCaption& caption, int scale) {

@@ -4,10 +4,11 @@ void ScopeSpectrum::Reset() {
     lastOptions_.reset();
 }
 
-std::optional<ScopeSpectrumResult> ScopeSpectrum::Analyse(const SpectrumInput& input, bool newRecord,
-                                           const SpectrumOptions& options) {
-    const bool sameShape = last_ && lastOptions_ && *lastOptions_ == options &&
-                           last_->SameShape(input);
+std::optional<ScopeSpectrumResult> ScopeSpectrum::Analyse(const SpectrumInput& input,
+                                                          bool newRecord,
+                                                          const SpectrumOptions& options) {
+    const bool sameShape =
+        last_ && lastOptions_ && *lastOptions_ == options && last_->SameShape(input);
     if (sameShape && !newRecord) return std::nullopt;
     if (!sameShape)
         for (SpectrumAverager& averager : averagers_) averager.Reset(options.Average);

@@ -24,7 +24,8 @@ struct ScopeSpectrumResult {
     std::array<double, 2> FullScaleVolts{};
     SpectrumOptions Options;
     int Averaged = 0;  // records in the shown spectra
-    // Analysed from a record as the device sent it, not from a change of the picture or the options.
+    // Analysed from a record as the device sent it, not from a change of the picture or the
+    // options.
     bool NewRecord = false;
 };
 
@@ -36,7 +37,7 @@ public:
     // the record was taken another way than the one before, or the options changed. Nothing for
     // a record that is not new and was taken as the one before: it was counted already.
     std::optional<ScopeSpectrumResult> Analyse(const SpectrumInput& input, bool newRecord,
-                                const SpectrumOptions& options);
+                                               const SpectrumOptions& options);
 
 private:
     std::array<SpectrumAverager, 2> averagers_;

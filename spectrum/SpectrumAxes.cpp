@@ -74,9 +74,11 @@ FrequencyAxis Zoomed(const FrequencyAxis& axis, const FrequencyRange& range, dou
     const double last = Position(range.NyquistHz, logarithmic);
     const double low = Position(axis.Low, logarithmic), high = Position(axis.High, logarithmic);
     const double at = Position(axis.ToHz(pixel, width), logarithmic);
-    const double fewest = logarithmic ? std::log10(1 + FewestBins * range.BinHz / axis.ToHz(pixel, width))
-                                      : FewestBins * range.BinHz;
-    const double span = std::clamp((high - low) / factor, std::min(fewest, last - first), last - first);
+    const double fewest = logarithmic
+                              ? std::log10(1 + FewestBins * range.BinHz / axis.ToHz(pixel, width))
+                              : FewestBins * range.BinHz;
+    const double span =
+        std::clamp((high - low) / factor, std::min(fewest, last - first), last - first);
     const double fraction = std::clamp(pixel / width, 0.0, 1.0);
     const double newLow = at - fraction * span;
     return Inside(newLow, newLow + span, first, last, logarithmic);
@@ -111,10 +113,11 @@ LevelAxis FittedLevels(double lowest, double highest, bool decibels) {
 }
 
 std::string EngineeringText(double value, std::string_view unit) {
-    if (value == 0 || InDecibels(unit)) return Number(value == 0 ? 0.0 : value) + " " + std::string(unit);
+    if (value == 0 || InDecibels(unit))
+        return Number(value == 0 ? 0.0 : value) + " " + std::string(unit);
     static constexpr std::array<const char*, 7> Prefixes = {"n", "u", "m", "", "k", "M", "G"};
-    const int thousands = std::clamp(
-        static_cast<int>(std::floor(std::log10(std::abs(value)) / 3 + 1e-9)), -3, 3);
+    const int thousands =
+        std::clamp(static_cast<int>(std::floor(std::log10(std::abs(value)) / 3 + 1e-9)), -3, 3);
     const int prefix = thousands + 3;
     return Number(value / std::pow(1000.0, thousands)) + " " +
            Prefixes.at(static_cast<std::size_t>(prefix)) + std::string(unit);
@@ -136,7 +139,8 @@ std::vector<AxisTick> FrequencyTicks(const FrequencyAxis& axis, int width, int s
         if (pixelsPerDecade >= 3 * spacing) multiples = {1, 2, 5};
         const int every = std::max(1, static_cast<int>(std::ceil(spacing / pixelsPerDecade)));
         const int first = static_cast<int>(std::floor(std::log10(axis.Low)));
-        for (int decade = first; decade <= static_cast<int>(std::ceil(std::log10(axis.High))); ++decade) {
+        for (int decade = first; decade <= static_cast<int>(std::ceil(std::log10(axis.High)));
+             ++decade) {
             if ((decade - first) % every != 0) continue;
             for (const double multiple : multiples) add(multiple * std::pow(10.0, decade));
         }
@@ -169,16 +173,17 @@ std::vector<TracePoint> TracePoints(std::span<const double> levels, double binHz
     std::vector<TracePoint> points;
     if (levels.empty() || width <= 0 || height <= 0 || !(binHz > 0)) return points;
     const auto row = [&](double level) {
-        return static_cast<float>(std::isnan(level) ? height
-                                                    : std::clamp(levelAxis.ToPixel(level, height),
-                                                                 -1.0, height + 1.0));
+        return static_cast<float>(
+            std::isnan(level) ? height
+                              : std::clamp(levelAxis.ToPixel(level, height), -1.0, height + 1.0));
     };
     // The bins from the one before the left edge to the one after the right edge.
-    const auto firstBin = static_cast<std::size_t>(std::max(
-        axis.Logarithmic ? 1.0 : 0.0, std::floor(axis.Low / binHz) - 1));
-    const std::size_t endBin =
-        std::min(levels.size(), static_cast<std::size_t>(std::max(0.0, std::ceil(axis.High / binHz) + 2)));
-    points.reserve(std::min<std::size_t>(2 * std::size_t(width) + 8, endBin > firstBin ? 2 * (endBin - firstBin) : 0));
+    const auto firstBin = static_cast<std::size_t>(
+        std::max(axis.Logarithmic ? 1.0 : 0.0, std::floor(axis.Low / binHz) - 1));
+    const std::size_t endBin = std::min(
+        levels.size(), static_cast<std::size_t>(std::max(0.0, std::ceil(axis.High / binHz) + 2)));
+    points.reserve(std::min<std::size_t>(2 * std::size_t(width) + 8,
+                                         endBin > firstBin ? 2 * (endBin - firstBin) : 0));
 
     long column = std::numeric_limits<long>::min();
     float x = 0, lowest = 0, highest = 0;

@@ -10,8 +10,8 @@
 #include <vector>
 
 struct FrequencyAxis {
-    double Low = 0;     // Hz at the left edge
-    double High = 1;    // Hz at the right edge
+    double Low = 0;   // Hz at the left edge
+    double High = 1;  // Hz at the right edge
     bool Logarithmic = false;
 
     // The pixel column (0 at the left edge, `width` at the right) of `hz`; a logarithmic axis

@@ -39,7 +39,8 @@ std::vector<std::string> SpectrumCaptionLines(const ScopeSpectrumResult& result,
                        " | averaging " + NameOf(options.Average);
     if (options.Average.mode != AveragingMode::None)
         line += " (" + std::to_string(result.Averaged) + " so far)";
-    line += " | shown " + EngineeringText(shown.Low, "Hz") + " to " + EngineeringText(shown.High, "Hz");
+    line +=
+        " | shown " + EngineeringText(shown.Low, "Hz") + " to " + EngineeringText(shown.High, "Hz");
     if (shown.Logarithmic) line += " (logarithmic)";
     return {line};
 }

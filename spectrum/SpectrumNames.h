@@ -11,14 +11,14 @@
 #include "spectrum/SpectrumAxes.h"
 
 // Indexed by the enumerators' values.
-inline constexpr std::array<std::string_view, 3> SourceNames = {
-    "Whole record", "Shown 661 samples", "Between time cursors"};
+inline constexpr std::array<std::string_view, 3> SourceNames = {"Whole record", "Shown 661 samples",
+                                                                "Between time cursors"};
 inline constexpr std::array<std::string_view, 7> WindowNames = {
     "Rectangular", "Hann", "Hamming", "Blackman", "Blackman-Harris", "Flat-top", "Kaiser"};
-inline constexpr std::array<std::string_view, 7> UnitNames = {
-    "Vrms", "Vpeak", "dBV", "dBu", "dBm", "dBFS", "V/sqrt(Hz)"};
-inline constexpr std::array<std::string_view, 5> AveragingNames = {
-    "None", "Power", "Exponential", "Peak hold", "Minimum hold"};
+inline constexpr std::array<std::string_view, 7> UnitNames = {"Vrms", "Vpeak", "dBV",       "dBu",
+                                                              "dBm",  "dBFS",  "V/sqrt(Hz)"};
+inline constexpr std::array<std::string_view, 5> AveragingNames = {"None", "Power", "Exponential",
+                                                                   "Peak hold", "Minimum hold"};
 
 std::string_view NameOf(SpectrumSource source);
 std::string_view NameOf(SpectrumUnit unit);

@@ -50,11 +50,10 @@ SpectrumWindowSettings LoadSpectrumWindowSettings(const std::string& path) {
     options.Source = EnumWithin(read(Source, 0), SpectrumSource::BetweenCursors);
     options.Window.kind =
         EnumWithin(read(WindowKey, int32_t(options.Window.kind)), WindowKind::Kaiser);
-    options.Window.kaiserBeta =
-        std::clamp(read(KaiserBeta, int32_t(std::lround(options.Window.kaiserBeta *
-                                                        KaiserBetaSteps))) /
-                       double(KaiserBetaSteps),
-                   0.0, KaiserBetaMax);
+    options.Window.kaiserBeta = std::clamp(
+        read(KaiserBeta, int32_t(std::lround(options.Window.kaiserBeta * KaiserBetaSteps))) /
+            double(KaiserBetaSteps),
+        0.0, KaiserBetaMax);
     options.Average.mode = EnumWithin(read(AveragingKey, 0), AveragingMode::MinimumHold);
     options.Average.records =
         std::clamp(read(AveragedRecords, options.Average.records), 1, MostAveragedRecords);

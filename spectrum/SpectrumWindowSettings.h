@@ -21,7 +21,7 @@ struct SpectrumWindowSettings {
     SpectrumOptions Options;
     SpectrumUnit Unit = SpectrumUnit::dBV;
     bool LogFrequency = false;
-    bool Peaks = true;      // the peaks marked on the traces
+    bool Peaks = true;       // the peaks marked on the traces
     bool Harmonics = false;  // H1..H10 marked
     bool Markers = false;    // the two free markers and their difference
 };

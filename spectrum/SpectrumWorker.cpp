@@ -29,8 +29,8 @@ void SpectrumWorker::Queue(const Oscilloscope& scope, bool newRecord) {
         source = options_.Source;
         // A picture of a record taken as the one before shows nothing new to analyse.
         if (!newRecord && lastQueued_ &&
-            lastQueued_->SameShape(SpectrumInput{{}, 0, TakeMeasureSettings(scope), source,
-                                                 SpectrumSpan(scope, source)}))
+            lastQueued_->SameShape(SpectrumInput{
+                {}, 0, TakeMeasureSettings(scope), source, SpectrumSpan(scope, source)}))
             return;
     }
     SpectrumInput input = TakeSpectrumInput(scope, source);

@@ -7,9 +7,9 @@
 #include "core/Program.h"
 #include "model/Oscilloscope.h"
 #include "ui/MeasurementsWindow.h"
-#include "ui/SpectrumWindow.h"
 #include "ui/OrdelscopeMain.h"
 #include "ui/QtWindowPort.h"
+#include "ui/SpectrumWindow.h"
 
 void TOrdelscope::FormCreate() {
     // Without it the program cannot go on; main ends it after the message.

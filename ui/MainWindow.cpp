@@ -21,12 +21,12 @@
 #include "ui/AboutBox.h"
 #include "ui/CursorMarkerImages.h"
 #include "ui/MeasurementsWindow.h"
-#include "ui/SpectrumWindow.h"
 #include "ui/MouseImage.h"
 #include "ui/OrdelscopeMain.h"
 #include "ui/PortSetup.h"
 #include "ui/QtWindowPort.h"
 #include "ui/RecallActions.h"
+#include "ui/SpectrumWindow.h"
 #include "ui/WidgetKit.h"
 
 TOrdelscope::TOrdelscope(Program& program, const std::string& settingsFolder, QWidget* parent)
@@ -66,8 +66,8 @@ TOrdelscope::TOrdelscope(Program& program, SettingsFileAt settingsFile, QWidget*
 
 TOrdelscope::~TOrdelscope() {
     // The threads end before the window they report to: the measurements' and the spectrum's
-    // workers (they post to Port), the display thread, then the serial engine (its I/O thread reports the closed port
-    // once more, to a window that drops it).
+    // workers (they post to Port), the display thread, then the serial engine (its I/O thread
+    // reports the closed port once more, to a window that drops it).
     delete MeasurementsWindow;
     delete SpectrumWindow;
     DeviceSession.Shutdown();

@@ -150,8 +150,7 @@ public:
     QObject* ActionManager1;
     QAction *FileNew, *FileOpen1, *FileSave, *FileSaveAs1, *FileClose, *FileExit1;
     QAction *CaptureConnect, *CaptureDisconnect, *CaptureRun, *CaptureStop, *Action1,
-        *CaptureDisplay, *Action2, *CaptureUpload, *Action4, *CaptureMeasurements,
-        *CaptureSpectrum;
+        *CaptureDisplay, *Action2, *CaptureUpload, *Action4, *CaptureMeasurements, *CaptureSpectrum;
     QAction *GenDownload540, *actPortSetup, *HelpAbout;
     StreamRecordActions* StreamRecording;  // Record Stream... and Stop Recording
 

@@ -136,8 +136,7 @@ QString SpectrumView::MarkerText() const {
         if (!hz) continue;
         parts << QString("M%1 %2: %3")
                      .arg(marker + 1)
-                     .arg(Text(EngineeringText(*hz, "Hz")),
-                          channels([&](std::size_t index) {
+                     .arg(Text(EngineeringText(*hz, "Hz")), channels([&](std::size_t index) {
                               return LevelText(LevelAt(index, *hz), unit_);
                           }));
     }
@@ -183,7 +182,8 @@ void SpectrumView::Render(QPainter& painter, QSize size) const {
     painter.drawRect(area.adjusted(0, 0, -1, -1));
     for (const AxisTick& tick : xTicks) {
         const QString label = Text(tick.Label);
-        const int x = area.left() + int(std::lround(tick.Pixel)) - metrics.horizontalAdvance(label) / 2;
+        const int x =
+            area.left() + int(std::lround(tick.Pixel)) - metrics.horizontalAdvance(label) / 2;
         painter.drawText(x, area.bottom() + 4 + metrics.ascent(), label);
     }
     for (const AxisTick& tick : yTicks) {
@@ -221,7 +221,8 @@ void SpectrumView::DrawMarks(QPainter& painter, const QRect& area) const {
         const auto& spectrum = result_->Channels[index]->spectrum;
         const std::optional<double> level =
             InUnit(vrms, unit_, ScaleFor(*spectrum, result_->FullScaleVolts[index]));
-        return QPointF(axis_.ToPixel(hz, width), levelAxis_.ToPixel(level.value_or(levelAxis_.Bottom), height));
+        return QPointF(axis_.ToPixel(hz, width),
+                       levelAxis_.ToPixel(level.value_or(levelAxis_.Bottom), height));
     };
     const QFontMetrics metrics = painter.fontMetrics();
     for (std::size_t index = 0; index < 2; ++index) {
@@ -289,7 +290,8 @@ void SpectrumView::mouseReleaseEvent(QMouseEvent* event) {
     if (!click || !marks_.Markers || !range_) return;
     const QRect area = PlotArea(size());
     const double hz = axis_.ToHz(event->position().x() - area.left(), area.width());
-    const double bin = std::clamp(std::round(hz / range_->BinHz), 0.0, range_->NyquistHz / range_->BinHz);
+    const double bin =
+        std::clamp(std::round(hz / range_->BinHz), 0.0, range_->NyquistHz / range_->BinHz);
     PlaceMarker(event->button() == Qt::RightButton ? 1 : 0, bin * range_->BinHz);
 }
 

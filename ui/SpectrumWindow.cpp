@@ -169,7 +169,8 @@ void TSpectrumWindow::BuildFigures() {
     for (int column = 1; column < 3; ++column) Figures->setItemDelegateForColumn(column, values);
     for (int row = 0; row < int(names.size()); ++row) {
         Figures->setItem(row, 0, new QTableWidgetItem(Text(names[std::size_t(row)])));
-        for (int column = 1; column < 3; ++column) Figures->setItem(row, column, new QTableWidgetItem);
+        for (int column = 1; column < 3; ++column)
+            Figures->setItem(row, column, new QTableWidgetItem);
     }
     Figures->resizeColumnToContents(0);
     const int valueWidth = Figures->fontMetrics().horizontalAdvance("-888.888 mV/sqrt(Hz)") + 12;
@@ -268,14 +269,16 @@ void TSpectrumWindow::ShowFigures() {
     for (int row = 0; row < int(rows.size()); ++row)
         for (int ch = 0; ch < 2; ++ch) {
             QTableWidgetItem& item = *Figures->item(row, ch + 1);
-            const QString text = QString::fromStdString(rows[std::size_t(row)].Values[std::size_t(ch)]);
+            const QString text =
+                QString::fromStdString(rows[std::size_t(row)].Values[std::size_t(ch)]);
             if (item.text() != text) item.setText(text);
         }
-    QString state = QString("%1 Hz per bin").arg(shown->Channels[0] && shown->Channels[0]->spectrum
-                                                    ? shown->Channels[0]->spectrum->BinHz()
-                                                : shown->Channels[1] && shown->Channels[1]->spectrum
-                                                    ? shown->Channels[1]->spectrum->BinHz()
-                                                    : 0.0);
+    QString state = QString("%1 Hz per bin")
+                        .arg(shown->Channels[0] && shown->Channels[0]->spectrum
+                                 ? shown->Channels[0]->spectrum->BinHz()
+                             : shown->Channels[1] && shown->Channels[1]->spectrum
+                                 ? shown->Channels[1]->spectrum->BinHz()
+                                 : 0.0);
     if (shown->Options.Average.mode != AveragingMode::None)
         state += QString(", %1 records averaged").arg(shown->Averaged);
     lbState->setText(state);

@@ -53,8 +53,9 @@ void PlaceWindowBeside(QWidget& window, const QWidget& mainWindow, const QWidget
             return;
         }
     }
-    const QRect place = PlaceBeside(mainWindow.screen()->availableGeometry(),
-                                    mainWindow.frameGeometry(), plotPlace, frameSize, minimumHeight);
+    const QRect place =
+        PlaceBeside(mainWindow.screen()->availableGeometry(), mainWindow.frameGeometry(), plotPlace,
+                    frameSize, minimumHeight);
     window.move(place.topLeft());
     window.resize(place.size().shrunkBy(frame));
 }

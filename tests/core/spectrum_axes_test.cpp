@@ -41,7 +41,8 @@ TEST(SpectrumAxes, ZoomKeepsTheFrequencyUnderThePointerAndStaysInRange) {
         const FrequencyAxis closer = Zoomed(whole, Range, pixel, Width, 2);
         EXPECT_NEAR(closer.ToHz(pixel, Width), under, under * 1e-9);
         if (logarithmic)
-            EXPECT_NEAR(std::log10(closer.High / closer.Low), std::log10(whole.High / whole.Low) / 2, 1e-9);
+            EXPECT_NEAR(std::log10(closer.High / closer.Low),
+                        std::log10(whole.High / whole.Low) / 2, 1e-9);
         else
             EXPECT_NEAR(closer.High - closer.Low, (whole.High - whole.Low) / 2, 1e-6);
         // Zooming out past the whole spectrum gives the whole spectrum, nothing beyond it.
@@ -74,13 +75,14 @@ TEST(SpectrumAxes, PanMovesTheSpanAndStopsAtTheEnds) {
 TEST(SpectrumAxes, FrequencyTicksAreRoundAndLabelled) {
     EXPECT_EQ(Labels(FrequencyTicks({0, 50000, false}, Width, 150)),
               (std::vector<std::string>{"0 Hz", "10 kHz", "20 kHz", "30 kHz", "40 kHz", "50 kHz"}));
-    EXPECT_EQ(Labels(FrequencyTicks({1000, 1500, false}, Width, 150)),
-              (std::vector<std::string>{"1 kHz", "1.1 kHz", "1.2 kHz", "1.3 kHz", "1.4 kHz", "1.5 kHz"}));
+    EXPECT_EQ(
+        Labels(FrequencyTicks({1000, 1500, false}, Width, 150)),
+        (std::vector<std::string>{"1 kHz", "1.1 kHz", "1.2 kHz", "1.3 kHz", "1.4 kHz", "1.5 kHz"}));
     // Decades, with 2 and 5 between them where there is room.
-    EXPECT_EQ(Labels(FrequencyTicks({10, 100000, true}, Width, 60)),
-              (std::vector<std::string>{"10 Hz", "20 Hz", "50 Hz", "100 Hz", "200 Hz", "500 Hz",
-                                        "1 kHz", "2 kHz", "5 kHz", "10 kHz", "20 kHz", "50 kHz",
-                                        "100 kHz"}));
+    EXPECT_EQ(
+        Labels(FrequencyTicks({10, 100000, true}, Width, 60)),
+        (std::vector<std::string>{"10 Hz", "20 Hz", "50 Hz", "100 Hz", "200 Hz", "500 Hz", "1 kHz",
+                                  "2 kHz", "5 kHz", "10 kHz", "20 kHz", "50 kHz", "100 kHz"}));
     EXPECT_EQ(Labels(FrequencyTicks({10, 100000, true}, 300, 60)),
               (std::vector<std::string>{"10 Hz", "100 Hz", "1 kHz", "10 kHz", "100 kHz"}));
     for (const AxisTick& tick : FrequencyTicks({0, 50000, false}, Width, 90))
@@ -92,13 +94,13 @@ TEST(SpectrumAxes, LevelAxisFitsTheTracesInRoundSteps) {
     EXPECT_EQ(decibels.Top, 0);
     EXPECT_EQ(decibels.Bottom, -100);
     EXPECT_EQ(FittedLevels(-400, 12, true).Bottom, 20 - 200);  // at most 200 dB shown
-    EXPECT_EQ(FittedLevels(-11, -9, true).Bottom, -40);          // at least 40 dB shown
+    EXPECT_EQ(FittedLevels(-11, -9, true).Bottom, -40);        // at least 40 dB shown
     EXPECT_EQ(FittedLevels(0, 0.0031, false).Top, 0.005);
     EXPECT_EQ(FittedLevels(0, 0.0031, false).Bottom, 0);
-    EXPECT_EQ(Labels(LevelTicks(decibels, 500, 40, "dBV")),
-              (std::vector<std::string>{"-100 dBV", "-90 dBV", "-80 dBV", "-70 dBV", "-60 dBV",
-                                        "-50 dBV", "-40 dBV", "-30 dBV", "-20 dBV", "-10 dBV",
-                                        "0 dBV"}));
+    EXPECT_EQ(
+        Labels(LevelTicks(decibels, 500, 40, "dBV")),
+        (std::vector<std::string>{"-100 dBV", "-90 dBV", "-80 dBV", "-70 dBV", "-60 dBV", "-50 dBV",
+                                  "-40 dBV", "-30 dBV", "-20 dBV", "-10 dBV", "0 dBV"}));
     EXPECT_EQ(Labels(LevelTicks({0, 0.005}, 100, 40, "Vrms")),
               (std::vector<std::string>{"0 Vrms", "2 mVrms", "4 mVrms"}));
 }

@@ -54,8 +54,9 @@ TEST(SpectrumWindowSettings, EveryChoiceComesBackBesideTheOtherSections) {
 TEST(SpectrumWindowSettings, ValuesOutOfRangeAreTakenAsTheNearestAllowed) {
     TempFolder folder;
     const std::string path = folder.File("ordelLab.ini");
-    WriteWholeFile(path, "[Spectrum]\nSource=9\nWindow=-3\nKaiserBeta=99999\nUnit=40\n"
-                         "Averaging=7\nAveragedRecords=5000\nPeakCount=0\nWidth=0\n");
+    WriteWholeFile(path,
+                   "[Spectrum]\nSource=9\nWindow=-3\nKaiserBeta=99999\nUnit=40\n"
+                   "Averaging=7\nAveragedRecords=5000\nPeakCount=0\nWidth=0\n");
     const SpectrumWindowSettings settings = LoadSpectrumWindowSettings(path);
     EXPECT_EQ(settings.Options.Source, SpectrumSource::BetweenCursors);
     EXPECT_EQ(settings.Options.Window.kind, WindowKind::Rectangular);

@@ -103,9 +103,9 @@ TEST_F(SpectrumWorkerTest, KeepsOnlyTheNewestRecordWhileItIsBusy) {
     for (int record = 0; record < Records; ++record) worker.RecordTaken(scope);
     // Every record is either analysed or dropped, and the last one is always analysed.
     std::unique_lock lock(mutex);
-    ASSERT_TRUE(arrived.wait_for(lock, 10s, [&] {
-        return delivered.size() + worker.Dropped() == std::size_t(Records);
-    })) << delivered.size() << " analysed, " << worker.Dropped() << " dropped";
+    ASSERT_TRUE(arrived.wait_for(
+        lock, 10s, [&] { return delivered.size() + worker.Dropped() == std::size_t(Records); }))
+        << delivered.size() << " analysed, " << worker.Dropped() << " dropped";
     EXPECT_TRUE(delivered.back().NewRecord);
 }
 

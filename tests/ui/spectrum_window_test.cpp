@@ -9,12 +9,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QSpinBox>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QWheelEvent>
 #include <QtTest>
@@ -47,8 +47,9 @@ void PutSines(TOrdelscope& window) {
         const uint32_t length = scope.UsableRecLen();
         for (int ch = 0; ch < 2; ++ch)
             for (uint32_t i = 0; i < length; ++i)
-                scope.Ch[ch].DispBuf[i] = Sample(std::lround(
-                    scope.Ch[ch].Ref + 90 * std::sin(2 * std::numbers::pi * Cycles[ch] * i / length)));
+                scope.Ch[ch].DispBuf[i] =
+                    Sample(std::lround(scope.Ch[ch].Ref + 90 * std::sin(2 * std::numbers::pi *
+                                                                        Cycles[ch] * i / length)));
     });
 }
 
@@ -114,14 +115,18 @@ private slots:
         const QImage image = Drawn(view);
         const std::array<Rgb, 2> colours = {PlotColour::Channel1, PlotColour::Channel2};
         for (int ch = 0; ch < 2; ++ch) {
-            const int peakX = area.left() + int(std::lround(view.Axis().ToPixel(Cycles[ch] * binHz, area.width())));
+            const int peakX =
+                area.left() +
+                int(std::lround(view.Axis().ToPixel(Cycles[ch] * binHz, area.width())));
             const int peakTop = TopmostRow(image, area, peakX, colours[ch]);
             QVERIFY2(peakTop >= 0 && peakTop < area.top() + area.height() / 4,
                      qPrintable(QString("channel %1 peaks at row %2").arg(ch + 1).arg(peakTop)));
             // Away from the tone and its harmonics the trace stays low: the quantising noise of an
             // 8-bit record.
-            const int quietX = area.left() + int(std::lround(view.Axis().ToPixel(275 * binHz, area.width())));
-            const int quietTop = TopmostRow(image, area, quietX, colours[ch]);  // -1: below the axis
+            const int quietX =
+                area.left() + int(std::lround(view.Axis().ToPixel(275 * binHz, area.width())));
+            const int quietTop =
+                TopmostRow(image, area, quietX, colours[ch]);  // -1: below the axis
             QVERIFY(quietTop < 0 || quietTop > area.top() + area.height() / 2);
         }
 
@@ -129,19 +134,23 @@ private slots:
         // marker 2; the line under the plot reads both channels there and the difference.
         spectrum->cbMarkers->setChecked(true);
         const auto clickAt = [&](Qt::MouseButton button, int cycles) {
-            const QPoint at(area.left() + int(std::lround(view.Axis().ToPixel(cycles * binHz, area.width()))),
-                            area.center().y());
+            const QPoint at(
+                area.left() + int(std::lround(view.Axis().ToPixel(cycles * binHz, area.width()))),
+                area.center().y());
             QTest::mouseClick(&view, button, Qt::NoModifier, at);
         };
         clickAt(Qt::LeftButton, Cycles[0]);
         clickAt(Qt::RightButton, Cycles[1]);
         const auto markers = view.MarkerHz();
         QVERIFY(markers[0] && markers[1]);
-        QVERIFY2(std::abs(*markers[0] / binHz - Cycles[0]) < 2, qPrintable(QString::number(*markers[0] / binHz)));
-        QVERIFY2(std::abs(*markers[1] / binHz - Cycles[1]) < 2, qPrintable(QString::number(*markers[1] / binHz)));
+        QVERIFY2(std::abs(*markers[0] / binHz - Cycles[0]) < 2,
+                 qPrintable(QString::number(*markers[0] / binHz)));
+        QVERIFY2(std::abs(*markers[1] / binHz - Cycles[1]) < 2,
+                 qPrintable(QString::number(*markers[1] / binHz)));
         const QString readout = spectrum->lbMarkers->text();
-        QVERIFY2(readout.startsWith("M1 ") && readout.contains(" | M2 ") && readout.contains(" | M2-M1 ") &&
-                     readout.count("CH1 ") == 3 && readout.count("CH2 ") == 3,
+        QVERIFY2(readout.startsWith("M1 ") && readout.contains(" | M2 ") &&
+                     readout.contains(" | M2-M1 ") && readout.count("CH1 ") == 3 &&
+                     readout.count("CH2 ") == 3,
                  qPrintable(readout));
         spectrum->cbMarkers->setChecked(false);
         QVERIFY(view.MarkerText().isEmpty());
@@ -151,9 +160,10 @@ private slots:
         const FrequencyAxis whole = view.Axis();
         const int pointerX = area.left() + area.width() / 4;
         const double underPointer = whole.ToHz(pointerX - area.left(), area.width());
-        QWheelEvent wheel(QPointF(pointerX, area.center().y()), view.mapToGlobal(QPointF(pointerX, area.center().y())),
-                          QPoint(), QPoint(0, 3 * 120), Qt::NoButton, Qt::NoModifier,
-                          Qt::NoScrollPhase, false);
+        QWheelEvent wheel(QPointF(pointerX, area.center().y()),
+                          view.mapToGlobal(QPointF(pointerX, area.center().y())), QPoint(),
+                          QPoint(0, 3 * 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                          false);
         QApplication::sendEvent(&view, &wheel);
         const FrequencyAxis zoomed = view.Axis();
         QVERIFY(zoomed.High - zoomed.Low < 0.6 * (whole.High - whole.Low));
@@ -186,9 +196,9 @@ private slots:
         QCOMPARE(rows.size(), std::size_t(length / 2 + 1));
         QVERIFY(std::abs(rows[Cycles[0]][0] - Cycles[0] * binHz) < 1e-6 * binHz * Cycles[0]);
         for (int ch = 0; ch < 2; ++ch) {
-            const auto loudest = std::max_element(rows.begin(), rows.end(), [&](const auto& a, const auto& b) {
-                return a[ch + 1] < b[ch + 1];
-            });
+            const auto loudest = std::max_element(
+                rows.begin(), rows.end(),
+                [&](const auto& a, const auto& b) { return a[ch + 1] < b[ch + 1]; });
             QCOMPARE(int(loudest - rows.begin()), Cycles[ch]);
         }
 
@@ -200,7 +210,8 @@ private slots:
         QCOMPARE(picture.width(), view.width());
         QVERIFY(picture.height() > view.height());
         QVERIFY(picture.text("Description").contains("Spectrum: Whole record"));
-        QVERIFY2(picture.text("Title").startsWith("ordelLab spectrum, "), qPrintable(picture.text("Title")));
+        QVERIFY2(picture.text("Title").startsWith("ordelLab spectrum, "),
+                 qPrintable(picture.text("Title")));
     }
 
     // End to end: the simulator's 5 kHz sine on channel 2, streamed by a running model-3 device,
