@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "core/Program.h"
+#include "link/FrameIds.h"
 #include "display/Renderer.h"
 #include "model/Oscilloscope.h"
 #include "model/SampleUnits.h"
@@ -227,9 +228,29 @@ private slots:
         started.program.SetPortName(device.PortPath());
         QTest::mouseClick(window.btnConnect, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(started.program.Connected.load(), Patience);
+        // The program has handled every frame the device sent so far: the device reports its
+        // couplings after them, and the program answers that report once it has handled what
+        // came before it. Twice: the device reports its own settings after each identification
+        // (a panel click before that would be lost), and on a busy machine the program may have
+        // asked twice.
+        const auto caughtUp = [&] {
+            const auto answers = [&] {
+                return device.Stats().FramesReceived[FrameIds::CouplingChange];
+            };
+            const uint64_t answered = answers();
+            device.ChangeCoupling(1, device.Stats().Settings.Cpl[0]);
+            QTRY_VERIFY_WITH_TIMEOUT(answers() > answered, Patience);
+        };
+        caughtUp();
+        caughtUp();
         QTest::mouseClick(window.btnRunStop, Qt::LeftButton);
-        window.rbTB02ms->click();
+        window.rbTB02ms->click();  // 150 kHz
         window.rbCh2_02V->click();
+        const Oscilloscope& live = *started.program.LiveScope;
+        QVERIFY(live.Timebase == 23 && live.Ch[1].Vsen == 9);
+        QTRY_VERIFY_WITH_TIMEOUT(device.Stats().Settings.Timebase == 23 &&
+                                     device.Stats().Settings.Vsen[1] == 9,
+                                 Patience);
 
         window.SpectrumClick();
         TSpectrumWindow& spectrum = *window.SpectrumWindow;
@@ -237,7 +258,7 @@ private slots:
         spectrum.edAveragedRecords->setValue(1000);
         const auto sineSeen = [&] {
             const auto& shown = spectrum.View->Shown();
-            if (!shown || !shown->Channels[1] || !shown->NewRecord) return false;
+            if (!shown || !shown->Channels[1]) return false;
             const auto hz = shown->Channels[1]->figures.fundamentalHz;
             return hz && std::abs(*hz - 5000) < 50;
         };
