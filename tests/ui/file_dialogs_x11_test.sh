@@ -6,7 +6,7 @@
 set -euo pipefail
 program=$1
 test_name=file_dialogs_x11
-# shellcheck source=x11_program.sh
+# shellcheck source-path=SCRIPTDIR source=x11_program.sh
 source "$(dirname "$0")/x11_program.sh"
 
 # Save as from the File menu, by keys alone.

@@ -7,7 +7,7 @@
 set -euo pipefail
 program=$1
 test_name=spectrum_window_x11
-# shellcheck source=x11_program.sh
+# shellcheck source-path=SCRIPTDIR source=x11_program.sh
 source "$(dirname "$0")/x11_program.sh"
 
 xdotool key ctrl+f
