@@ -29,6 +29,7 @@ std::string FormatSpectrumCsv(const SpectrumCsv& csv) {
         Comment(text, "sample rate", PlainNumber(first->sampleRate) + " Hz");
         Comment(text, "record length", std::to_string(first->recordLength));
     }
+    for (const std::string& note : csv.notes) text += "# " + note + "\n";
 
     text += "frequency_Hz";
     for (const SpectrumCsvChannel& channel : csv.channels)

@@ -1,6 +1,6 @@
 #pragma once
 // The spectrum file: "# " lines with the settings the spectra were taken with (the program,
-// source, window, units, averaging, sample rate and record length), the header
+// source, window, units, averaging, sample rate and record length) and any notes, the header
 // "frequency_Hz,CH1_dBV,CH2_dBV" (one column per channel given, named after its unit) and one
 // row per bin: its frequency and each channel's level there in the chosen unit. An empty field is
 // no value (the logarithm of nothing, a dBFS without a full scale). '.' is the decimal separator
@@ -25,6 +25,7 @@ struct SpectrumCsv {
     SpectrumUnit unit = SpectrumUnit::dBV;
     Averaging averaging;
     std::vector<SpectrumCsvChannel> channels;  // the rows are the bins of the first
+    std::vector<std::string> notes;            // further "# " lines after the settings
 };
 
 // The "CH1_dBV" column of channel `ch` in `unit`.

@@ -101,7 +101,7 @@ const std::vector<Figure>& Figures() {
 
 std::string LevelText(std::optional<double> level, SpectrumUnit unit) {
     if (!Defined(level)) return NoValue;
-    if (InDecibels(unit)) return FloatToStrF(*level, 6, 2) + " " + std::string(NameOf(unit));
+    if (InDecibels(unit)) return FloatToStrF(*level, 6, 2) + " " + std::string(UnitName(unit));
     return EngineeringText(*level, unit == SpectrumUnit::VoltsPerRootHz ? "V/sqrt(Hz)"
                                    : unit == SpectrumUnit::Vpeak        ? "Vpeak"
                                                                         : "Vrms");

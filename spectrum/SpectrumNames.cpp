@@ -6,10 +6,6 @@ std::string_view NameOf(SpectrumSource source) {
     return SourceNames.at(static_cast<std::size_t>(source));
 }
 
-std::string_view NameOf(SpectrumUnit unit) {
-    return UnitNames.at(static_cast<std::size_t>(unit));
-}
-
 std::string NameOf(const WindowChoice& window) {
     std::string name(WindowNames.at(static_cast<std::size_t>(window.kind)));
     if (window.kind != WindowKind::Kaiser) return name;
@@ -35,7 +31,7 @@ std::vector<std::string> SpectrumCaptionLines(const ScopeSpectrumResult& result,
                                               const FrequencyAxis& shown) {
     const SpectrumOptions& options = result.Options;
     std::string line = "Spectrum: " + std::string(NameOf(options.Source)) + " | " +
-                       NameOf(options.Window) + " | " + std::string(NameOf(unit)) +
+                       NameOf(options.Window) + " | " + std::string(UnitName(unit)) +
                        " | averaging " + NameOf(options.Average);
     if (options.Average.mode != AveragingMode::None)
         line += " (" + std::to_string(result.Averaged) + " so far)";

@@ -1,11 +1,13 @@
 #pragma once
-// What the Spectrum window, its files and its pictures call the choices of the analysis.
+// What the Spectrum window, its files and its pictures call the choices of the analysis (the
+// units by their names in analysis/SpectrumNames.h).
 
 #include <array>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "analysis/SpectrumNames.h"
 #include "analysis/SpectrumUnits.h"
 #include "spectrum/ScopeSpectrum.h"
 #include "spectrum/SpectrumAxes.h"
@@ -15,13 +17,10 @@ inline constexpr std::array<std::string_view, 3> SourceNames = {"Whole record", 
                                                                 "Between time cursors"};
 inline constexpr std::array<std::string_view, 7> WindowNames = {
     "Rectangular", "Hann", "Hamming", "Blackman", "Blackman-Harris", "Flat-top", "Kaiser"};
-inline constexpr std::array<std::string_view, 7> UnitNames = {"Vrms", "Vpeak", "dBV",       "dBu",
-                                                              "dBm",  "dBFS",  "V/sqrt(Hz)"};
 inline constexpr std::array<std::string_view, 5> AveragingNames = {"None", "Power", "Exponential",
                                                                    "Peak hold", "Minimum hold"};
 
 std::string_view NameOf(SpectrumSource source);
-std::string_view NameOf(SpectrumUnit unit);
 // "Kaiser (beta 9)" for Kaiser, else the window's name.
 std::string NameOf(const WindowChoice& window);
 // "Power, 10 records", "Exponential, 10 records", "Peak hold", "None".

@@ -169,7 +169,7 @@ void SpectrumView::Render(QPainter& painter, QSize size) const {
     painter.setPen(Line(PlotColour::Grid));
     const std::vector<AxisTick> xTicks = FrequencyTicks(axis_, width, TickSpacingX);
     const std::vector<AxisTick> yTicks =
-        LevelTicks(levelAxis_, height, TickSpacingY, NameOf(unit_));
+        LevelTicks(levelAxis_, height, TickSpacingY, UnitName(unit_));
     for (const AxisTick& tick : xTicks) {
         const int x = area.left() + int(std::lround(tick.Pixel));
         painter.drawLine(x, area.top(), x, area.bottom());

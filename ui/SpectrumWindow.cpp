@@ -20,7 +20,7 @@
 #include "core/Program.h"
 #include "files/ShownScopeFile.h"
 #include "picture/PlotPicture.h"
-#include "spectrum/SpectrumCsv.h"
+#include "measure/SpectrumCsv.h"
 #include "spectrum/SpectrumFigureRows.h"
 #include "spectrum/SpectrumNames.h"
 #include "ui/MouseImage.h"
@@ -117,7 +117,10 @@ void TSpectrumWindow::BuildControls() {
     const SpectrumOptions& options = settings_.Options;
     cbSource = Choices(this, "cbSource", SourceNames, int(options.Source));
     cbWindow = Choices(this, "cbWindow", WindowNames, int(options.Window.kind));
-    cbUnit = Choices(this, "cbUnit", UnitNames, int(settings_.Unit));
+    std::array<std::string_view, 7> units{};
+    for (std::size_t unit = 0; unit < units.size(); ++unit)
+        units[unit] = UnitName(static_cast<SpectrumUnit>(unit));
+    cbUnit = Choices(this, "cbUnit", units, int(settings_.Unit));
     cbAveraging = Choices(this, "cbAveraging", AveragingNames, int(options.Average.mode));
     edKaiserBeta = Place<QDoubleSpinBox>(this, "edKaiserBeta", {}, 0, 0);
     edKaiserBeta->setRange(0, KaiserBetaMax);
@@ -311,13 +314,21 @@ bool TSpectrumWindow::SavePictureTo(const QString& path) {
 bool TSpectrumWindow::ExportCsvTo(const QString& path) {
     const auto& shown = View->Shown();
     if (!shown) return false;
-    std::vector<std::string> comments = CaptionOf(mainWindow_.Shown(), LocalTimeNow()).Lines;
+    SpectrumCsv csv;
+    csv.source = std::string(NameOf(shown->Options.Source));
+    csv.unit = settings_.Unit;
+    csv.averaging = shown->Options.Average;
+    for (std::size_t index = 0; index < 2; ++index) {
+        const auto& channel = shown->Channels[index];
+        if (channel && channel->spectrum)
+            csv.channels.push_back(
+                {int(index) + 1, *channel->spectrum, shown->FullScaleVolts[index]});
+    }
+    csv.notes = CaptionOf(mainWindow_.Shown(), LocalTimeNow()).Lines;
     for (std::string& line : SpectrumCaptionLines(*shown, settings_.Unit, View->Axis()))
-        comments.push_back(std::move(line));
+        csv.notes.push_back(std::move(line));
     const std::string file = path.toStdString();
-    return ReportFileWrite(*mainWindow_.Prog.Window,
-                           SafeFileWrite(file, FormatSpectrumCsv(*shown, settings_.Unit, comments)),
-                           file);
+    return ReportFileWrite(*mainWindow_.Prog.Window, WriteSpectrumCsv(file, csv), file);
 }
 
 QFileDialog& TSpectrumWindow::ExportDialog() {

@@ -59,6 +59,17 @@ TEST(SpectrumCsv, SettingsLinesThenHeaderThenOneRowPerBin) {
     EXPECT_EQ(Lines(FormatSpectrumCsv(csv)), expected);
 }
 
+TEST(SpectrumCsv, NotesFollowTheSettingsLines) {
+    SpectrumCsv csv = KnownCsv(SpectrumUnit::dBV);
+    csv.notes = {"ordelLab 0.70 | model 3", "Spectrum: shown 0 Hz to 500 Hz"};
+    const std::vector<std::string> lines = Lines(FormatSpectrumCsv(csv));
+    ASSERT_GE(lines.size(), 10u);
+    EXPECT_EQ(lines[6], "# record length: 8");
+    EXPECT_EQ(lines[7], "# ordelLab 0.70 | model 3");
+    EXPECT_EQ(lines[8], "# Spectrum: shown 0 Hz to 500 Hz");
+    EXPECT_EQ(lines[9], "frequency_Hz,CH1_dBV");
+}
+
 TEST(SpectrumCsv, EachUnitHasItsColumnAndItsLevels) {
     struct Case {
         SpectrumUnit unit;
