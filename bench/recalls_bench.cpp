@@ -22,35 +22,12 @@ namespace {
 
 constexpr uint32_t LongestRecord = 24000;
 
-// Controls that take every change and draw nothing: the window's own work is not measured.
-class QuietButton : public RecallButton {
-public:
-    void SetCaption(const std::string&) override {}
-    void SetEnabled(bool) override {}
-    void SetChecked(bool) override {}
-};
-
-class QuietControls : public RecallControls {
-public:
-    RecallButton& RecallButtonOf(int) override { return button_; }
-    void EnableFileClose(bool) override {}
-    void EnableDisplayCapture(bool) override {}
-    void EnableRunStop(bool) override {}
-    void EnableCaptureRun(bool) override {}
-    void EnableCaptureStop(bool) override {}
-    void RefreshAll() override {}
-
-private:
-    QuietButton button_;
-};
-
 // The live scope and a waveform file of the longest record on the memory file system, so that
 // the disk's speed does not count.
 struct Bench {
     Program program;
     Oscilloscope live{LiveBufferCapacity};
-    QuietControls controls;
-    Recalls recalls{program, controls};
+    Recalls recalls{program};  // shown to no one: the window's own work is not measured
     std::string folder;
     std::string file;
 
