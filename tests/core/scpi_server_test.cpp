@@ -1,0 +1,275 @@
+// The SCPI server on a real loopback socket: many messages at once answered in order, a line
+// over the bound, a client that never reads, one that leaves in the middle of a block or while
+// its *OPC? waits, a second client, binary garbage and an idle client; after each the next
+// client is served, and a thousand connections leave the descriptors and the memory as they
+// were.
+
+#include "remote/ScpiServer.h"
+
+#include <arpa/inet.h>
+#include <malloc.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <thread>
+
+#include "core/Program.h"
+#include "remote/RemoteInstrument.h"
+#include "session/Session.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// A safety net for reads, not a measure: a working server answers in far less.
+constexpr int ReadTimeoutMs = 20000;
+constexpr size_t LogLinesKept = 4;
+
+class Client {
+public:
+    explicit Client(uint16_t port) {
+        fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in where{};
+        where.sin_family = AF_INET;
+        where.sin_port = htons(port);
+        where.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        connected_ = connect(fd_, reinterpret_cast<sockaddr*>(&where), sizeof where) == 0;
+    }
+    ~Client() { Close(); }
+    Client(const Client&) = delete;
+    Client& operator=(const Client&) = delete;
+
+    bool Connected() const { return connected_; }
+    void Close() {
+        if (fd_ >= 0) close(fd_);
+        fd_ = -1;
+    }
+    // False when the server no longer takes what is sent.
+    bool Send(const std::string& bytes) {
+        size_t at = 0;
+        while (at < bytes.size()) {
+            const ssize_t sent = send(fd_, bytes.data() + at, bytes.size() - at, MSG_NOSIGNAL);
+            if (sent <= 0) return false;
+            at += size_t(sent);
+        }
+        return true;
+    }
+    // The next `count` bytes; fewer when the server closes.
+    std::string Read(size_t count) {
+        std::string got;
+        while (got.size() < count && Wait()) {
+            char buffer[65536];
+            const ssize_t n = recv(fd_, buffer, std::min(sizeof buffer, count - got.size()), 0);
+            if (n <= 0) break;
+            got.append(buffer, size_t(n));
+        }
+        return got;
+    }
+    // Up to and with the next newline; what came before the end when the server closes.
+    std::string Line() {
+        std::string line;
+        while (line.empty() || line.back() != '\n') {
+            const std::string next = Read(1);
+            if (next.empty()) break;
+            line += next;
+        }
+        return line;
+    }
+    // True once the server has closed the connection (everything it sent is read away).
+    bool ClosedByServer() {
+        for (;;) {
+            if (!Wait()) return false;
+            char buffer[65536];
+            const ssize_t n = recv(fd_, buffer, sizeof buffer, 0);
+            if (n <= 0) return true;
+        }
+    }
+
+private:
+    bool Wait() {
+        pollfd fd{fd_, POLLIN, 0};
+        return poll(&fd, 1, ReadTimeoutMs) == 1;
+    }
+    int fd_ = -1;
+    bool connected_ = false;
+};
+
+size_t OpenDescriptors() {
+    size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+        ++count;
+    return count;
+}
+
+class ScpiServerTest : public ::testing::Test {
+protected:
+    explicit ScpiServerTest(ServerLimits limits = {1024, 256 * 1024, 64 * 1024, 10min}) {
+        EXPECT_TRUE(session.MakeLiveScope());
+        session.ShowLive();
+        server = std::make_unique<ScpiServer>(instrument, limits);
+        server->OnLog([this](const std::string& line) {
+            std::lock_guard lock(logMutex);
+            // The last lines only, so that a thousand clients cost no memory here.
+            if (log.size() == LogLinesKept) log.erase(log.begin());
+            log.push_back(line);
+        });
+        std::string error;
+        EXPECT_TRUE(server->Start("127.0.0.1", 0, error)) << error;
+    }
+    ~ScpiServerTest() override { server->Stop(); }
+
+    // Waits until `count` clients have been served to their end.
+    void WaitForClientsEnded(size_t count) {
+        while (server->ClientsEnded() < count) std::this_thread::sleep_for(1ms);
+    }
+    // The server still serves: a new client is answered.
+    void ExpectServed() {
+        Client next(server->Port());
+        ASSERT_TRUE(next.Connected());
+        ASSERT_TRUE(next.Send("*IDN?\n"));
+        EXPECT_EQ(next.Line().rfind("Ordel Tech Ltd.,", 0), 0u);
+    }
+
+    Program program;
+    Session session{program};
+    RemoteInstrument instrument{session};
+    std::unique_ptr<ScpiServer> server;
+    std::mutex logMutex;
+    std::vector<std::string> log;
+};
+
+TEST_F(ScpiServerTest, AnswersManyMessagesSentAtOnceInOrder) {
+    Client client(server->Port());
+    ASSERT_TRUE(client.Connected());
+    std::string messages;
+    for (int i = 1; i <= 50; ++i)
+        messages += ":WAV:POIN " + std::to_string(i) + ";POIN?\n*OPC\n";
+    ASSERT_TRUE(client.Send(messages));
+    for (int i = 1; i <= 50; ++i) ASSERT_EQ(client.Line(), std::to_string(i) + "\n");
+    client.Close();
+    WaitForClientsEnded(1);
+    std::lock_guard lock(logMutex);
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_TRUE(log[0].starts_with("Remote control: 127.0.0.1:")) << log[0];
+    EXPECT_TRUE(log[0].ends_with(" connected")) << log[0];
+    EXPECT_TRUE(log[1].ends_with(" left")) << log[1];
+}
+
+TEST_F(ScpiServerTest, ALineOverTheBoundIsDroppedWithAnOverrun) {
+    Client client(server->Port());
+    ASSERT_TRUE(client.Send(std::string(100000, 'A') + "\n*IDN?\nSYST:ERR?\n"));
+    EXPECT_EQ(client.Line().rfind("Ordel Tech Ltd.,", 0), 0u);
+    EXPECT_EQ(client.Line(), "-363,\"Input buffer overrun\"\n");
+}
+
+TEST_F(ScpiServerTest, AClientThatNeverReadsIsCutOff) {
+    {
+        Client client(server->Port());
+        // 25000-point records as WORD, 50 kB each, asked for and never read.
+        const std::string ask = ":WAV:FORM WORD;DATA?\n";
+        while (client.Send(ask) && server->ClientsEnded() == 0) {
+        }
+        EXPECT_TRUE(client.ClosedByServer());
+    }
+    WaitForClientsEnded(1);
+    {
+        std::lock_guard lock(logMutex);
+        EXPECT_TRUE(log.back().ends_with("cut off: its answers are not read")) << log.back();
+    }
+    ExpectServed();
+}
+
+TEST_F(ScpiServerTest, AClientThatLeavesInTheMiddleOfABlock) {
+    {
+        Client client(server->Port());
+        ASSERT_TRUE(client.Send(":WAV:FORM WORD;DATA?\n:WAV:FORM BYTE;DATA?\n"));
+        EXPECT_EQ(client.Read(7), "#550000") << "a block of 25000 two-byte samples";
+    }
+    WaitForClientsEnded(1);
+    ExpectServed();
+}
+
+TEST_F(ScpiServerTest, AClientThatLeavesWhileItsOpcWaits) {
+    program.Connected.store(true);  // a device that sends no record
+    {
+        Client client(server->Port());
+        ASSERT_TRUE(client.Send(":SING;*OPC?\n"));
+        while (instrument.Execute(":TRIG:STAT?") != "WAIT\n") std::this_thread::sleep_for(1ms);
+    }
+    WaitForClientsEnded(1);
+    ExpectServed();
+}
+
+TEST_F(ScpiServerTest, ASecondClientIsRefusedWithALine) {
+    Client first(server->Port());
+    ASSERT_TRUE(first.Send("*OPC?\n"));
+    ASSERT_EQ(first.Line(), "1\n");
+    Client second(server->Port());
+    EXPECT_EQ(second.Line(),
+              "ordelLab: another client controls this instrument; one client at a time\n");
+    EXPECT_TRUE(second.ClosedByServer());
+    ASSERT_TRUE(first.Send("*TST?\n"));
+    EXPECT_EQ(first.Line(), "0\n");
+    std::lock_guard lock(logMutex);
+    EXPECT_NE(log.back().find(" refused, 127.0.0.1:"), std::string::npos) << log.back();
+}
+
+TEST_F(ScpiServerTest, BinaryGarbageLeavesTheInstrumentServing) {
+    Client client(server->Port());
+    std::mt19937 random(22);
+    std::string garbage(200000, '\0');
+    for (char& c : garbage) c = static_cast<char>(random());
+    ASSERT_TRUE(client.Send(garbage));
+    // Newlines enough to end any message, however long a block it began.
+    ASSERT_TRUE(client.Send(std::string(2000, '\n') + "*CLS\n*OPC?\n"));
+    // Answers to the queries the garbage may have held come first.
+    std::string line;
+    do {
+        line = client.Line();
+        ASSERT_FALSE(line.empty());
+    } while (line != "1\n");
+    ASSERT_TRUE(client.Send("SYST:ERR?\n"));
+    EXPECT_EQ(client.Line(), "0,\"No error\"\n");
+}
+
+TEST_F(ScpiServerTest, AThousandConnectionsLeaveDescriptorsAndMemoryAsTheyWere) {
+    ExpectServed();
+    WaitForClientsEnded(1);
+    const size_t descriptors = OpenDescriptors();
+    const size_t allocated = mallinfo2().uordblks;
+    for (int i = 0; i < 1000; ++i) {
+        Client client(server->Port());
+        ASSERT_TRUE(client.Send("*IDN?\n"));
+        ASSERT_FALSE(client.Line().empty());
+    }
+    WaitForClientsEnded(1001);
+    EXPECT_EQ(OpenDescriptors(), descriptors);
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    EXPECT_LT(mallinfo2().uordblks, allocated + 64 * 1024) << "bytes allocated before: " << allocated;
+#endif
+}
+
+class ScpiServerIdleTest : public ScpiServerTest {
+protected:
+    ScpiServerIdleTest() : ScpiServerTest({1024, 256 * 1024, 64 * 1024, 200ms}) {}
+};
+
+TEST_F(ScpiServerIdleTest, AnIdleClientIsCutOff) {
+    Client client(server->Port());
+    ASSERT_TRUE(client.Send("*OPC?\n"));
+    ASSERT_EQ(client.Line(), "1\n");
+    EXPECT_TRUE(client.ClosedByServer());
+    WaitForClientsEnded(1);
+    std::lock_guard lock(logMutex);
+    EXPECT_TRUE(log.back().ends_with("cut off: idle")) << log.back();
+}
+
+}  // namespace
