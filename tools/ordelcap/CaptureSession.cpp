@@ -28,6 +28,8 @@
 #include "measure/MeasureLog.h"
 #include "measure/SpectrumCsv.h"
 #include "model/Oscilloscope.h"
+#include "remote/RemoteInstrument.h"
+#include "remote/ScpiServer.h"
 #include "session/Session.h"
 #include "tools/ordelcap/CaptureMath.h"
 #include "tools/ordelcap/PanelLabels.h"
@@ -255,6 +257,24 @@ int RunCapture(const CaptureOptions& options, std::ostream& out, std::ostream& e
         return endWithoutDevice(options.Port + " is a waveform generator, which records nothing");
     }
 
+    // The remote control: commands reach the live scope from the server's thread.
+    std::unique_ptr<RemoteInstrument> instrument;
+    std::unique_ptr<ScpiServer> server;
+    if (options.Serve) {
+        instrument = std::make_unique<RemoteInstrument>(session);
+        server = std::make_unique<ScpiServer>(*instrument);
+        server->OnLog(log);
+        std::string error;
+        if (!server->Start(options.Serve->Address, options.Serve->Port, error)) {
+            session.Disconnect();
+            console.Print("cannot serve on " + error);
+            finishStreamRecording();
+            return ExitUsage;
+        }
+        console.Print("serving SCPI on " + options.Serve->Address + ":" +
+                      std::to_string(server->Port()));
+    }
+
     const auto start = Clock::now();
     const std::chrono::duration<double> timeout(options.Timeout);
     auto nextProgress = start + ProgressEvery;
@@ -275,6 +295,7 @@ int RunCapture(const CaptureOptions& options, std::ostream& out, std::ostream& e
             ended = "connection lost";
             break;
         }
+        if (server) continue;  // until stopped
         if (options.Records && records >= *options.Records) break;
         if (options.Duration && now - start >= std::chrono::duration<double>(*options.Duration))
             break;
@@ -289,6 +310,7 @@ int RunCapture(const CaptureOptions& options, std::ostream& out, std::ostream& e
         }
     }
 
+    if (server) server->Stop();
     // The record readable now is the last one; the device is let go before the files are made.
     session.Stop();
     session.Disconnect();
