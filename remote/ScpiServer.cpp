@@ -45,6 +45,10 @@ ScpiServer::~ScpiServer() {
 }
 
 bool ScpiServer::Start(const std::string& address, uint16_t port, std::string& error) {
+    if (io_.joinable()) {
+        error = "the server runs already";
+        return false;
+    }
     sockaddr_in where{};
     where.sin_family = AF_INET;
     where.sin_port = htons(port);
@@ -71,6 +75,8 @@ bool ScpiServer::Start(const std::string& address, uint16_t port, std::string& e
         return false;
     }
     stopping_ = false;
+    // A wait the last Stop ended is over.
+    instrument_.Resume();
     io_ = std::thread([this] { IoLoop(); });
     commands_ = std::thread([this] { CommandLoop(); });
     return true;
