@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "app/PictureCaption.h"
 #include "app/SettingsFile.h"
 #include "core/Program.h"
 #include "core/ProgramVersion.h"
@@ -28,7 +29,7 @@ void RemoteInstrument::AddCommonCommands() {
     tree_.Add("*IDN", {}, [this](ScpiCall& call) {
         if (!call.AtMost(0)) return;
         const Oscilloscope& live = Live();
-        call.Answer(IdentityField(live.MakerName) + "," + IdentityField(live.ModelName) + ",0," +
+        call.Answer(IdentityField(live.MakerName) + "," + IdentityField(DeviceOf(live)) + ",0," +
                     IdentityField(std::string("ordelLab ") + ProgramVersion));
     });
     tree_.Add(

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/Program.h"
+#include "core/ProgramVersion.h"
 #include "files/WaveformFile.h"
 #include "link/WireFormat.h"
 #include "measure/MeasureInput.h"
@@ -174,9 +175,7 @@ TEST_F(RemoteInstrumentTest, AnswersOfOneMessageComeInOrderJoinedBySemicolons) {
     EXPECT_EQ(NextError(), ScpiError::InvalidCharacterInNumber);
     EXPECT_EQ(Ask(":CHAN1:SCAL?"), "2\n");
     // *IDN?: maker, model, serial number, version.
-    const std::string idn = Ask("*IDN?");
-    EXPECT_EQ(std::count(idn.begin(), idn.end(), ','), 3) << idn;
-    EXPECT_EQ(idn.rfind("Ordel Tech Ltd.,", 0), 0u) << idn;
+    EXPECT_EQ(Ask("*IDN?"), std::string("Ordel Tech Ltd.,VS320,0,ordelLab ") + ProgramVersion + "\n");
 }
 
 TEST_F(RemoteInstrumentTest, TheErrorQueueAndTheStatusRegisters) {

@@ -68,7 +68,8 @@ try:
                              read_termination="\n", write_termination="\n", timeout=30000)
 
     idn = scope.query("*IDN?").split(",")
-    check(len(idn) == 4 and idn[0] == "Ordel Tech Ltd.", "*IDN? four fields: %r" % idn)
+    check(len(idn) == 4 and idn[:3] == ["Ordel Tech Ltd.", "VS320", "0"],
+      "*IDN? four fields: %r" % idn)
 
     for command, query, answer in [
             (":CHAN1:SCAL 0.5", ":CHAN1:SCAL?", "0.5"),
