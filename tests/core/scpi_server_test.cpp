@@ -244,7 +244,7 @@ TEST_F(ScpiServerTest, AThousandConnectionsLeaveDescriptorsAndMemoryAsTheyWere) 
     ExpectServed();
     WaitForClientsEnded(1);
     const size_t descriptors = OpenDescriptors();
-    const size_t allocated = mallinfo2().uordblks;
+    [[maybe_unused]] const size_t allocated = mallinfo2().uordblks;
     for (int i = 0; i < 1000; ++i) {
         Client client(server->Port());
         ASSERT_TRUE(client.Send("*IDN?\n"));
@@ -252,6 +252,7 @@ TEST_F(ScpiServerTest, AThousandConnectionsLeaveDescriptorsAndMemoryAsTheyWere) 
     }
     WaitForClientsEnded(1001);
     EXPECT_EQ(OpenDescriptors(), descriptors);
+    // The sanitizers' allocators keep freed memory aside, so only a plain build can tell.
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
     EXPECT_LT(mallinfo2().uordblks, allocated + 64 * 1024) << "bytes allocated before: " << allocated;
 #endif
