@@ -8,6 +8,7 @@
 #include "model/Oscilloscope.h"
 #include "ui/MeasurementsWindow.h"
 #include "ui/OrdelscopeMain.h"
+#include "ui/RemoteControlDialog.h"
 #include "ui/QtWindowPort.h"
 
 void TOrdelscope::FormCreate() {
@@ -40,6 +41,7 @@ void TOrdelscope::FormClose() {
         MeasurementsWindow->close();  // ends its log
         MeasurementsWindow->SaveSettings();
     }
+    RemoteControl->StopServing();
     CloseDown(Prog, Link, SettingsFile);
 
     DeviceSession.Shutdown();
