@@ -38,6 +38,11 @@ public:
     // A message longer than the input bound was lost.
     void InputOverrun() { Report(ScpiError::InputBufferOverrun); }
 
+    // What :DISPlay:DATA? sends: the plot on screen with its caption as a PNG file's bytes,
+    // empty when there is none. Called on the command thread. Without it the query fails with
+    // -200 (a program without the picture code). Set before the instrument serves.
+    void SetPlotPicture(std::function<std::string()> png) { plotPicture_ = std::move(png); }
+
     // Ends a wait for a :SINGle's record now (the client has gone) and every wait until Resume.
     void Interrupt() { single_.Interrupt(); }
     void Resume() { single_.Resume(); }
@@ -63,6 +68,7 @@ private:
     StatusRegisters status_;
     SingleAcquisition single_;
     WaveformSettings waveform_;
+    std::function<std::string()> plotPicture_;
 };
 
 // A number as an answer gives it, as ordelcap --measure prints it: '.' decimals, nine

@@ -33,6 +33,11 @@ std::optional<double> PrefixFactor(std::string_view prefix) {
 
 }  // namespace
 
+std::string DefiniteBlock(std::string_view bytes) {
+    const std::string length = std::to_string(bytes.size());
+    return "#" + std::to_string(length.size()) + length + std::string(bytes);
+}
+
 bool MnemonicMatches(std::string_view mixedCase, std::string_view upper) {
     std::string shortForm;
     for (const char c : mixedCase)

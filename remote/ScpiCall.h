@@ -64,6 +64,9 @@ private:
     int error_ = 0;
 };
 
+// `bytes` as an IEEE 488.2 definite-length block: #<digits of the length><length><bytes>.
+std::string DefiniteBlock(std::string_view bytes);
+
 // A mnemonic in the tree's mixed case (`CHANnel`) matches its short form (the capitals, CHAN)
 // and its long form (CHANNEL), in any letter case; `upper` is in upper case.
 bool MnemonicMatches(std::string_view mixedCase, std::string_view upper);

@@ -1,5 +1,5 @@
 // The record of the live scope as data: which channel, in which form, how much of it, and the
-// factors that turn its values into volts and seconds.
+// factors that turn its values into volts and seconds; and the plot as a picture.
 
 #include <algorithm>
 #include <cmath>
@@ -35,12 +35,6 @@ uint32_t PointsSent(const WaveformSettings& settings, const Oscilloscope& scope)
 
 uint8_t ByteOf(Sample sample) {
     return static_cast<uint8_t>(std::clamp(std::lround(sample / UnitsPerByteStep), 0L, 255L));
-}
-
-// #<digits of the length><length><bytes>
-std::string DefiniteBlock(const std::string& bytes) {
-    const std::string length = std::to_string(bytes.size());
-    return "#" + std::to_string(length.size()) + length + bytes;
 }
 
 std::string Encoded(const std::vector<Sample>& samples, WaveformFormat format) {
@@ -136,5 +130,16 @@ void RemoteInstrument::AddWaveformCommands() {
                 samples.push_back(RecordSample(live, waveform_.Source, i));
         }
         call.Answer(Encoded(samples, waveform_.Format));
+    });
+
+    tree_.Add("DISPlay:DATA", {}, [this](ScpiCall& call) {
+        if (!call.AtMost(1)) return;
+        if (call.ParameterCount() == 1 && !call.Choice(0, {"PNG"})) return;
+        const std::string png = plotPicture_ ? plotPicture_() : std::string();
+        if (png.empty()) {
+            call.Fail(ScpiError::Execution);  // no picture maker, or it failed
+            return;
+        }
+        call.Answer(DefiniteBlock(png));
     });
 }

@@ -8,10 +8,14 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "app/PictureCaption.h"
 #include "core/Program.h"
+#include "model/ShownScope.h"
+#include "picture/PlotPicture.h"
 #include "remote/RemoteInstrument.h"
 #include "remote/ScpiServer.h"
 #include "ui/OrdelscopeMain.h"
+#include "ui/QtWindowPort.h"
 
 namespace {
 
@@ -66,12 +70,24 @@ void RemoteControlDialog::StopServing() {
     window_.Prog.Window->AddLine("Remote control: off");
 }
 
+std::string RemoteControlDialog::PlotPicturePng() const {
+    const std::shared_ptr<const Raster> plot = window_.Port->LastPlot();
+    if (!plot) return {};
+    PictureCaption caption;
+    UseShownScope(window_.Prog,
+                  [&caption](Oscilloscope& shown) { caption = CaptionOf(shown, LocalTimeNow()); });
+    const QByteArray png =
+        EncodePicture(ComposePlotPicture(*plot, caption, PictureStyle{}), "plot.png");
+    return std::string(png.constData(), static_cast<size_t>(png.size()));
+}
+
 void RemoteControlDialog::ServeChanged(bool on) {
     if (!on) {
         StopServing();
         lbState->setText("Off");
     } else if (!server_) {
         instrument_ = std::make_unique<RemoteInstrument>(window_.DeviceSession);
+        instrument_->SetPlotPicture([this] { return PlotPicturePng(); });
         server_ = std::make_unique<ScpiServer>(*instrument_);
         WindowPort& log = *window_.Prog.Window;
         server_->OnLog([&log](const std::string& line) { log.AddLine(line); });

@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <memory>
+#include <string>
 
 class QCheckBox;
 class QLabel;
@@ -33,6 +34,8 @@ public:
 
 private:
     void ServeChanged(bool on);
+    // The plot on screen with its caption, as a PNG file's bytes (:DISPlay:DATA?).
+    std::string PlotPicturePng() const;
 
     TOrdelscope& window_;
     std::unique_ptr<RemoteInstrument> instrument_;

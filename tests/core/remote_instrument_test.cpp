@@ -308,6 +308,24 @@ TEST_F(RemoteInstrumentTest, EveryMeasurementAsTheMeasurementsTakeIt) {
     EXPECT_EQ(NextError(), ScpiError::SettingsConflict);
 }
 
+TEST_F(RemoteInstrumentTest, ThePlotPictureAsABlock) {
+    Ask(":DISP:DATA?");
+    EXPECT_EQ(NextError(), ScpiError::Execution) << "a program without the picture code";
+    int made = 0;
+    instrument.SetPlotPicture([&made] {
+        ++made;
+        return std::string("\x89PNG\r\n", 6);
+    });
+    EXPECT_EQ(Ask(":DISPlay:DATA? PNG"), std::string("#16\x89PNG\r\n\n", 10));
+    EXPECT_EQ(Ask(":DISP:DATA?;:TRIG:STAT?"), std::string("#16\x89PNG\r\n;DISC\n", 15));
+    Ask(":DISP:DATA? JPEG");
+    EXPECT_EQ(NextError(), ScpiError::IllegalParameterValue);
+    EXPECT_EQ(made, 2);
+    instrument.SetPlotPicture([] { return std::string(); });
+    Ask(":DISP:DATA?");
+    EXPECT_EQ(NextError(), ScpiError::Execution) << "no picture yet";
+}
+
 TEST_F(RemoteInstrumentTest, ResetBringsBackTheSettingsOfAFirstStart) {
     program.SetPortName("/dev/ttyUSB3");
     Ask(":CHAN1:SCAL 0.2;:TIM:SCAL 1e-2;:WAV:FORM ASC;SOUR CHAN2");

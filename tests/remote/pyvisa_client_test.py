@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 """ordelcap --serve driven by a real VISA client (PyVISA with its pure-Python socket backend)
 and by lxi-tools, against the device simulator: identity, settings round trips, a single record
-equal to the one --out writes, measurements equal to --measure, fifty pipelined commands answered
-in order, and the error queue's -113 and -222.
+equal to the one --out writes, measurements equal to --measure, the plot as a PNG picture, fifty
+pipelined commands answered in order, and the error queue's -113 and -222.
 
 Usage: pyvisa_client_test.py ORDELCAP ORDELSIM-DEVICE WORK_FOLDER"""
 
@@ -109,6 +109,9 @@ try:
     for key in measures.split(","):
         for ch in (1, 2):
             measured[(key, "CH%d" % ch)] = scope.query(":MEAS:%s? CHAN%d" % (key, ch))
+    png = scope.query_binary_values(":DISPlay:DATA? PNG", datatype="B", container=bytes)
+    check(png.startswith(b"\x89PNG\r\n\x1a\n") and len(png) > 1000,
+          "the plot as a PNG picture: %d bytes" % len(png))
     scope.close()
 
     # lxi-tools over a raw socket.

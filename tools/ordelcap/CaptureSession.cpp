@@ -142,6 +142,12 @@ private:
     std::vector<Taken> waiting_;
 };
 
+// The plot of the scope on screen, drawn now; the caller holds the display lock.
+std::shared_ptr<const Raster> DrawPlot(Program& program, ConsoleWindow& console) {
+    RenderPlot(program);
+    return console.LastPlot();
+}
+
 std::string Seconds(std::chrono::duration<double> elapsed) {
     char text[32];
     std::snprintf(text, sizeof text, "%.1f s", elapsed.count());
@@ -177,7 +183,8 @@ void PrintPorts(std::ostream& out, const PortRoots& roots) {
 }
 
 int RunCapture(const CaptureOptions& options, std::ostream& out, std::ostream& err,
-               const std::atomic<bool>& stop, const PictureWriter& writePicture) {
+               const std::atomic<bool>& stop, const PictureWriter& writePicture,
+               const PictureEncoder& encodePicture) {
     ConsoleWindow console(err, options.Quiet);
     MeasureLog measureLog;
     if (!options.Log.empty() &&
@@ -262,6 +269,18 @@ int RunCapture(const CaptureOptions& options, std::ostream& out, std::ostream& e
     std::unique_ptr<ScpiServer> server;
     if (options.Serve) {
         instrument = std::make_unique<RemoteInstrument>(session);
+        if (encodePicture) {
+            instrument->SetPlotPicture([&] {
+                std::shared_ptr<const Raster> plot;
+                PictureCaption caption;
+                {
+                    std::lock_guard lock(program.DisplayMutex);
+                    plot = DrawPlot(program, console);
+                    caption = CaptionOf(live, LocalTimeNow());
+                }
+                return plot ? encodePicture(*plot, caption) : std::string();
+            });
+        }
         server = std::make_unique<ScpiServer>(*instrument);
         server->OnLog(log);
         std::string error;
@@ -369,11 +388,11 @@ int RunCapture(const CaptureOptions& options, std::ostream& out, std::ostream& e
                                options.Export, math ? math->Columns : std::vector<SpreadsheetColumn>()),
               options.Export);
     if (!options.Png.empty() && writePicture) {
+        std::shared_ptr<const Raster> plot;
         {
             std::lock_guard lock(program.DisplayMutex);
-            RenderPlot(program);
+            plot = DrawPlot(program, console);
         }
-        const std::shared_ptr<const Raster> plot = console.LastPlot();
         wrote(plot &&
                   ReportFileWrite(console, writePicture(*plot, caption, options.Png), options.Png),
               options.Png);
