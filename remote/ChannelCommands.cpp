@@ -1,5 +1,8 @@
 // The settings of each channel: shown or not, volts/div, offset, coupling.
 
+#include <array>
+#include <string_view>
+
 #include "model/Oscilloscope.h"
 #include "model/ScaleTables.h"
 #include "remote/RemoteInstrument.h"
@@ -18,7 +21,7 @@ void FollowVsen(Oscilloscope& live) {
     }
 }
 
-const std::vector<std::string_view> CouplingNames = {"DC", "AC", "GND"};
+constexpr std::array<std::string_view, 3> CouplingNames = {"DC", "AC", "GND"};
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "remote/ScpiCall.h"
 
+#include <array>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -120,13 +121,14 @@ std::optional<bool> ScpiCall::Boolean(std::size_t index) {
         if (!value) return std::nullopt;
         return std::round(*value) != 0;
     }
-    const std::optional<std::size_t> choice = Choice(index, {"OFF", "ON"});
+    static constexpr std::array<std::string_view, 2> OffOn = {"OFF", "ON"};
+    const std::optional<std::size_t> choice = Choice(index, OffOn);
     if (!choice) return std::nullopt;
     return *choice == 1;
 }
 
 std::optional<std::size_t> ScpiCall::Choice(std::size_t index,
-                                            const std::vector<std::string_view>& choices) {
+                                            std::span<const std::string_view> choices) {
     const std::optional<std::string> text = Characters(index);
     if (!text) return std::nullopt;
     for (std::size_t i = 0; i < choices.size(); ++i)

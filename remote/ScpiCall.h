@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,8 +38,7 @@ public:
     std::optional<bool> Boolean(std::size_t index);
     // Character data matching one of `choices`, given in the tree's mixed case ("NORMal" takes
     // NORM and NORMAL); the index of the choice.
-    std::optional<std::size_t> Choice(std::size_t index,
-                                      const std::vector<std::string_view>& choices);
+    std::optional<std::size_t> Choice(std::size_t index, std::span<const std::string_view> choices);
     // Character data naming `mixedCase` with a numeric suffix in [1, highest] (CHANnel2, CHAN1;
     // 1 when left out): the suffix.
     std::optional<int> Suffixed(std::size_t index, std::string_view mixedCase, int highest);

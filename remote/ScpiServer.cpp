@@ -13,13 +13,14 @@
 #include <cstring>
 #include <vector>
 
+#include "core/ErrorText.h"
 #include "remote/RemoteInstrument.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr std::size_t ReadChunk = 64 * 1024;
+constexpr std::size_t ReadChunk = std::size_t{64} * 1024;
 constexpr int ListenBacklog = 8;
 constexpr const char* RefusalLine =
     "ordelLab: another client controls this instrument; one client at a time\n";
@@ -63,14 +64,14 @@ bool ScpiServer::Start(const std::string& address, uint16_t port, std::string& e
     if (listen_ < 0 || bind(listen_, reinterpret_cast<sockaddr*>(&where), sizeof where) != 0 ||
         listen(listen_, ListenBacklog) != 0 ||
         getsockname(listen_, reinterpret_cast<sockaddr*>(&where), &length) != 0) {
-        error = address + ":" + std::to_string(port) + ": " + std::strerror(errno);
+        error = address + ":" + std::to_string(port) + ": " + ErrorText(errno);
         CloseDescriptor(listen_);
         return false;
     }
     port_ = ntohs(where.sin_port);
     wake_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     if (wake_ < 0) {
-        error = std::string("eventfd: ") + std::strerror(errno);
+        error = std::string("eventfd: ") + ErrorText(errno);
         CloseDescriptor(listen_);
         return false;
     }

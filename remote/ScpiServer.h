@@ -29,11 +29,11 @@
 class RemoteInstrument;
 
 struct ServerLimits {
-    std::size_t MaxMessageBytes = 16 * 1024;
+    std::size_t MaxMessageBytes = std::size_t{16} * 1024;
     // Answers not yet read by the client; a 24000-point record as WORD is 48 kB.
-    std::size_t MaxOutputBytes = 4 * 1024 * 1024;
+    std::size_t MaxOutputBytes = std::size_t{4} * 1024 * 1024;
     // Messages received but not yet carried out; past it the client is not read until they are.
-    std::size_t MaxInputBytes = 1024 * 1024;
+    std::size_t MaxInputBytes = std::size_t{1024} * 1024;
     std::chrono::milliseconds IdleTimeout{std::chrono::minutes(5)};
 };
 

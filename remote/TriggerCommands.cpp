@@ -1,5 +1,9 @@
 // The trigger: mode, edge source and slope, level, and whether the scope waits or runs.
 
+#include <array>
+#include <span>
+#include <string_view>
+
 #include "core/Program.h"
 #include "model/Oscilloscope.h"
 #include "remote/RemoteInstrument.h"
@@ -8,10 +12,10 @@
 
 namespace {
 
-const std::vector<std::string_view> ModeNames = {"AUTO", "NORMal", "SINGle"};
-const std::vector<std::string_view> ModeAnswers = {"AUTO", "NORM", "SING"};
-const std::vector<std::string_view> SlopeNames = {"NEGative", "POSitive"};
-const std::vector<std::string_view> SlopeAnswers = {"NEG", "POS"};
+constexpr std::array<std::string_view, 3> ModeNames = {"AUTO", "NORMal", "SINGle"};
+constexpr std::array<std::string_view, 3> ModeAnswers = {"AUTO", "NORM", "SING"};
+constexpr std::array<std::string_view, 2> SlopeNames = {"NEGative", "POSitive"};
+constexpr std::array<std::string_view, 2> SlopeAnswers = {"NEG", "POS"};
 
 int SourceChannel(const Oscilloscope& scope) {
     return scope.TrigSrc == 1 ? 2 : 1;
@@ -24,7 +28,7 @@ bool WithinLimits(int code, int lowest, int highest, ScpiCall& call) {
     return false;
 }
 
-std::string AnswerOf(const std::vector<std::string_view>& answers, int code) {
+std::string AnswerOf(std::span<const std::string_view> answers, int code) {
     return code >= 0 && static_cast<std::size_t>(code) < answers.size()
                ? std::string(answers[static_cast<std::size_t>(code)])
                : std::to_string(code);

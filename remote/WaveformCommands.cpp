@@ -2,8 +2,10 @@
 // factors that turn its values into volts and seconds; and the plot as a picture.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <mutex>
+#include <string_view>
 #include <vector>
 
 #include "core/Program.h"
@@ -16,8 +18,9 @@
 
 namespace {
 
-const std::vector<std::string_view> FormatNames = {"BYTE", "WORD", "ASCii"};
-const std::vector<std::string_view> FormatAnswers = {"BYTE", "WORD", "ASC"};
+constexpr std::array<std::string_view, 3> FormatNames = {"BYTE", "WORD", "ASCii"};
+constexpr std::array<std::string_view, 3> FormatAnswers = {"BYTE", "WORD", "ASC"};
+constexpr std::array<std::string_view, 1> PictureFormats = {"PNG"};
 // The format codes of the preamble.
 constexpr int FormatCodes[] = {0, 1, 4};
 // A BYTE value is a sample in the device's own steps: three sample units each.
@@ -134,7 +137,7 @@ void RemoteInstrument::AddWaveformCommands() {
 
     tree_.Add("DISPlay:DATA", {}, [this](ScpiCall& call) {
         if (!call.AtMost(1)) return;
-        if (call.ParameterCount() == 1 && !call.Choice(0, {"PNG"})) return;
+        if (call.ParameterCount() == 1 && !call.Choice(0, PictureFormats)) return;
         const std::string png = plotPicture_ ? plotPicture_() : std::string();
         if (png.empty()) {
             call.Fail(ScpiError::Execution);  // no picture maker, or it failed
