@@ -3,17 +3,10 @@
 // 24000-point record by :WAVeform:DATA?. Goals: under 1 ms for a query (median and p99), under
 // 20 ms for the record. Wall time, as the client waits for it.
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +16,7 @@
 #include "remote/RemoteInstrument.h"
 #include "remote/ScpiServer.h"
 #include "session/Session.h"
+#include "support/ScpiClient.h"
 
 namespace {
 
@@ -41,52 +35,22 @@ public:
         });
         std::string error;
         server_.Start("127.0.0.1", 0, error);
-        fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        const int noDelay = 1;
-        setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
-        sockaddr_in where{};
-        where.sin_family = AF_INET;
-        where.sin_port = htons(server_.Port());
-        where.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        connected_ = connect(fd_, reinterpret_cast<sockaddr*>(&where), sizeof where) == 0;
+        client_ = std::make_unique<ScpiClient>(server_.Port());
     }
     ~LoopbackInstrument() {
-        close(fd_);
+        client_.reset();
         server_.Stop();
     }
 
-    bool Connected() const { return connected_; }
-
-    // The answer to `question`, read up to its final newline; a block is read by its length.
-    std::string Ask(const std::string& question) {
-        if (send(fd_, question.data(), question.size(), MSG_NOSIGNAL) !=
-            static_cast<ssize_t>(question.size()))
-            return {};
-        std::string answer;
-        std::size_t expected = 0;  // the whole answer's size, once a block header tells it
-        char buffer[65536];
-        for (;;) {
-            const ssize_t got = recv(fd_, buffer, sizeof buffer, 0);
-            if (got <= 0) return answer;
-            answer.append(buffer, std::size_t(got));
-            if (expected == 0 && answer.size() >= 2 && answer[0] == '#') {
-                const std::size_t digits = std::size_t(answer[1] - '0');
-                if (answer.size() >= 2 + digits)
-                    expected = 2 + digits + std::stoul(answer.substr(2, digits)) + 1;
-            }
-            if (expected != 0 ? answer.size() >= expected
-                              : answer[0] != '#' && answer.back() == '\n')
-                return answer;
-        }
-    }
+    bool Connected() const { return client_->Connected(); }
+    std::string Ask(const std::string& question) { return client_->Ask(question); }
 
 private:
     Program program_;
     Session session_{program_};
     RemoteInstrument instrument_{session_};
     ScpiServer server_{instrument_};
-    int fd_ = -1;
-    bool connected_ = false;
+    std::unique_ptr<ScpiClient> client_;
 };
 
 // Asks `question` once per iteration and reports the median and the 99th percentile.

@@ -7,7 +7,8 @@
 // from posting to running. Goal: under 20 ms at the 99th percentile.
 //
 // The same with the Measurements window open (measuring:1), measuring every picture: goal
-// unchanged.
+// unchanged. And with a remote client (remote:1) asking the window's SCPI server for a
+// measurement 100 times a second: the capture's latency unchanged.
 //
 // BM_CpuAt115200Baud: the device sends records at the byte rate of a 115200-baud line (11520
 // bytes/s). The program's CPU time (every thread of the process but the simulator's) over the
@@ -23,9 +24,11 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QEventLoop>
 #include <QLabel>
+#include <QSpinBox>
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
@@ -43,8 +46,10 @@
 
 #include "core/Program.h"
 #include "model/Oscilloscope.h"
+#include "support/ScpiClient.h"
 #include "tools/simulator/DeviceSimulator.h"
 #include "ui/OrdelscopeMain.h"
+#include "ui/RemoteControlDialog.h"
 
 namespace {
 
@@ -97,7 +102,8 @@ int64_t ProcessCpuNs() {
 // thread is noted so that its CPU time can be told apart from the program's.
 class StreamingWindow {
 public:
-    explicit StreamingWindow(ordelsim::SimulatorOptions options, bool measuring = false)
+    explicit StreamingWindow(ordelsim::SimulatorOptions options, bool measuring = false,
+                             bool remote = false)
         : device_(std::move(options)) {
         Application();
         const std::set<std::string> before = ThreadIds();
@@ -126,6 +132,11 @@ public:
         while (device_.Stats().FramesReceived[0xE4] == pushed && Clock::now() < deadline)
             RunEventLoop(10ms);
         if (measuring) window_->MeasurementClick();
+        if (remote) {
+            window_->RemoteControl->edPort->setValue(0);
+            window_->RemoteControl->cbServe->setChecked(true);
+            if (!window_->RemoteControl->Serving()) throw std::runtime_error("no remote control");
+        }
         RunEventLoop(500ms);  // the stream settles
     }
 
@@ -142,6 +153,7 @@ public:
     }
     ordelsim::SimulatorStats Stats() const { return device_.Stats(); }
     const Oscilloscope& Live() const { return *program_.LiveScope; }
+    uint16_t RemotePort() const { return uint16_t(window_->RemoteControl->ServedPort()); }
 
 private:
     ordelsim::DeviceSimulator device_;
@@ -158,18 +170,48 @@ double Percentile(std::vector<double> values, double fraction) {
     return values[index];
 }
 
-// state.range(1): with the Measurements window open.
+// A client asking for a measurement 100 times a second while it runs; counts the answers.
+class MeasurementPoller {
+public:
+    explicit MeasurementPoller(uint16_t port)
+        : thread_([this, port] {
+              ScpiClient client(port);
+              while (polling_.load()) {
+                  if (!client.Ask(":MEAS:VPP? CHAN1\n").empty()) answers_.fetch_add(1);
+                  std::this_thread::sleep_for(10ms);
+              }
+          }) {}
+    ~MeasurementPoller() { Stop(); }
+    MeasurementPoller(const MeasurementPoller&) = delete;
+    MeasurementPoller& operator=(const MeasurementPoller&) = delete;
+    // Answers received.
+    int Stop() {
+        polling_.store(false);
+        if (thread_.joinable()) thread_.join();
+        return answers_.load();
+    }
+
+private:
+    std::atomic<bool> polling_{true};
+    std::atomic<int> answers_{0};
+    std::thread thread_;
+};
+
+// state.range(1): with the Measurements window open; state.range(2): with a remote client.
 void BM_EventLoopLatencyUnderFlood(benchmark::State& state) {
     ordelsim::SimulatorOptions options;
     options.Device = ordelsim::DeviceKind::Model3;
     options.Fault = ordelsim::FaultMode::Flood;
-    StreamingWindow streaming(options, state.range(1) != 0);
+    const bool remote = state.range(2) != 0;
+    StreamingWindow streaming(options, state.range(1) != 0, remote);
 
     for (auto _ : state) {
         std::mutex mutex;
         std::vector<double> latencies;  // ms
         std::atomic<bool> probing{true};
         const auto records = streaming.Stats().RecordsSent;
+        std::unique_ptr<MeasurementPoller> poller;
+        if (remote) poller = std::make_unique<MeasurementPoller>(streaming.RemotePort());
         std::thread probe([&] {
             while (probing.load()) {
                 const auto posted = Clock::now();
@@ -189,6 +231,7 @@ void BM_EventLoopLatencyUnderFlood(benchmark::State& state) {
         RunEventLoop(std::chrono::milliseconds(state.range(0) * 1000));
         probing.store(false);
         probe.join();
+        if (poller) state.counters["remote_answers_per_s"] = poller->Stop() / seconds;
         RunEventLoop(50ms);  // the last probes
 
         std::lock_guard lock(mutex);
@@ -201,9 +244,10 @@ void BM_EventLoopLatencyUnderFlood(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_EventLoopLatencyUnderFlood)
-    ->Args({10, 0})
-    ->Args({10, 1})
-    ->ArgNames({"seconds", "measuring"})
+    ->Args({10, 0, 0})
+    ->Args({10, 1, 0})
+    ->Args({10, 0, 1})
+    ->ArgNames({"seconds", "measuring", "remote"})
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();

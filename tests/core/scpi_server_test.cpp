@@ -6,12 +6,7 @@
 
 #include "remote/ScpiServer.h"
 
-#include <arpa/inet.h>
 #include <malloc.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -24,83 +19,13 @@
 #include "core/Program.h"
 #include "remote/RemoteInstrument.h"
 #include "session/Session.h"
+#include "support/ScpiClient.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
-// A safety net for reads, not a measure: a working server answers in far less.
-constexpr int ReadTimeoutMs = 20000;
 constexpr size_t LogLinesKept = 4;
-
-class Client {
-public:
-    explicit Client(uint16_t port) {
-        fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in where{};
-        where.sin_family = AF_INET;
-        where.sin_port = htons(port);
-        where.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        connected_ = connect(fd_, reinterpret_cast<sockaddr*>(&where), sizeof where) == 0;
-    }
-    ~Client() { Close(); }
-    Client(const Client&) = delete;
-    Client& operator=(const Client&) = delete;
-
-    bool Connected() const { return connected_; }
-    void Close() {
-        if (fd_ >= 0) close(fd_);
-        fd_ = -1;
-    }
-    // False when the server no longer takes what is sent.
-    bool Send(const std::string& bytes) {
-        size_t at = 0;
-        while (at < bytes.size()) {
-            const ssize_t sent = send(fd_, bytes.data() + at, bytes.size() - at, MSG_NOSIGNAL);
-            if (sent <= 0) return false;
-            at += size_t(sent);
-        }
-        return true;
-    }
-    // The next `count` bytes; fewer when the server closes.
-    std::string Read(size_t count) {
-        std::string got;
-        while (got.size() < count && Wait()) {
-            char buffer[65536];
-            const ssize_t n = recv(fd_, buffer, std::min(sizeof buffer, count - got.size()), 0);
-            if (n <= 0) break;
-            got.append(buffer, size_t(n));
-        }
-        return got;
-    }
-    // Up to and with the next newline; what came before the end when the server closes.
-    std::string Line() {
-        std::string line;
-        while (line.empty() || line.back() != '\n') {
-            const std::string next = Read(1);
-            if (next.empty()) break;
-            line += next;
-        }
-        return line;
-    }
-    // True once the server has closed the connection (everything it sent is read away).
-    bool ClosedByServer() {
-        for (;;) {
-            if (!Wait()) return false;
-            char buffer[65536];
-            const ssize_t n = recv(fd_, buffer, sizeof buffer, 0);
-            if (n <= 0) return true;
-        }
-    }
-
-private:
-    bool Wait() {
-        pollfd fd{fd_, POLLIN, 0};
-        return poll(&fd, 1, ReadTimeoutMs) == 1;
-    }
-    int fd_ = -1;
-    bool connected_ = false;
-};
 
 size_t OpenDescriptors() {
     size_t count = 0;
@@ -132,7 +57,7 @@ protected:
     }
     // The server still serves: a new client is answered.
     void ExpectServed() {
-        Client next(server->Port());
+        ScpiClient next(server->Port());
         ASSERT_TRUE(next.Connected());
         ASSERT_TRUE(next.Send("*IDN?\n"));
         EXPECT_EQ(next.Line().rfind("Ordel Tech Ltd.,", 0), 0u);
@@ -147,7 +72,7 @@ protected:
 };
 
 TEST_F(ScpiServerTest, AnswersManyMessagesSentAtOnceInOrder) {
-    Client client(server->Port());
+    ScpiClient client(server->Port());
     ASSERT_TRUE(client.Connected());
     std::string messages;
     for (int i = 1; i <= 50; ++i)
@@ -164,7 +89,7 @@ TEST_F(ScpiServerTest, AnswersManyMessagesSentAtOnceInOrder) {
 }
 
 TEST_F(ScpiServerTest, ALineOverTheBoundIsDroppedWithAnOverrun) {
-    Client client(server->Port());
+    ScpiClient client(server->Port());
     ASSERT_TRUE(client.Send(std::string(100000, 'A') + "\n*IDN?\nSYST:ERR?\n"));
     EXPECT_EQ(client.Line().rfind("Ordel Tech Ltd.,", 0), 0u);
     EXPECT_EQ(client.Line(), "-363,\"Input buffer overrun\"\n");
@@ -172,7 +97,7 @@ TEST_F(ScpiServerTest, ALineOverTheBoundIsDroppedWithAnOverrun) {
 
 TEST_F(ScpiServerTest, AClientThatNeverReadsIsCutOff) {
     {
-        Client client(server->Port());
+        ScpiClient client(server->Port());
         // 25000-point records as WORD, 50 kB each, asked for and never read.
         const std::string ask = ":WAV:FORM WORD;DATA?\n";
         while (client.Send(ask) && server->ClientsEnded() == 0) {
@@ -189,7 +114,7 @@ TEST_F(ScpiServerTest, AClientThatNeverReadsIsCutOff) {
 
 TEST_F(ScpiServerTest, AClientThatLeavesInTheMiddleOfABlock) {
     {
-        Client client(server->Port());
+        ScpiClient client(server->Port());
         ASSERT_TRUE(client.Send(":WAV:FORM WORD;DATA?\n:WAV:FORM BYTE;DATA?\n"));
         EXPECT_EQ(client.Read(7), "#550000") << "a block of 25000 two-byte samples";
     }
@@ -200,7 +125,7 @@ TEST_F(ScpiServerTest, AClientThatLeavesInTheMiddleOfABlock) {
 TEST_F(ScpiServerTest, AClientThatLeavesWhileItsOpcWaits) {
     program.Connected.store(true);  // a device that sends no record
     {
-        Client client(server->Port());
+        ScpiClient client(server->Port());
         ASSERT_TRUE(client.Send(":SING;*OPC?\n"));
         while (instrument.Execute(":TRIG:STAT?") != "WAIT\n") std::this_thread::sleep_for(1ms);
     }
@@ -209,10 +134,10 @@ TEST_F(ScpiServerTest, AClientThatLeavesWhileItsOpcWaits) {
 }
 
 TEST_F(ScpiServerTest, ASecondClientIsRefusedWithALine) {
-    Client first(server->Port());
+    ScpiClient first(server->Port());
     ASSERT_TRUE(first.Send("*OPC?\n"));
     ASSERT_EQ(first.Line(), "1\n");
-    Client second(server->Port());
+    ScpiClient second(server->Port());
     EXPECT_EQ(second.Line(),
               "ordelLab: another client controls this instrument; one client at a time\n");
     EXPECT_TRUE(second.ClosedByServer());
@@ -223,7 +148,7 @@ TEST_F(ScpiServerTest, ASecondClientIsRefusedWithALine) {
 }
 
 TEST_F(ScpiServerTest, BinaryGarbageLeavesTheInstrumentServing) {
-    Client client(server->Port());
+    ScpiClient client(server->Port());
     std::mt19937 random(22);
     std::string garbage(200000, '\0');
     for (char& c : garbage) c = static_cast<char>(random());
@@ -246,7 +171,7 @@ TEST_F(ScpiServerTest, AThousandConnectionsLeaveDescriptorsAndMemoryAsTheyWere) 
     const size_t descriptors = OpenDescriptors();
     [[maybe_unused]] const size_t allocated = mallinfo2().uordblks;
     for (int i = 0; i < 1000; ++i) {
-        Client client(server->Port());
+        ScpiClient client(server->Port());
         ASSERT_TRUE(client.Send("*IDN?\n"));
         ASSERT_FALSE(client.Line().empty());
     }
@@ -264,7 +189,7 @@ protected:
 };
 
 TEST_F(ScpiServerIdleTest, AnIdleClientIsCutOff) {
-    Client client(server->Port());
+    ScpiClient client(server->Port());
     ASSERT_TRUE(client.Send("*OPC?\n"));
     ASSERT_EQ(client.Line(), "1\n");
     EXPECT_TRUE(client.ClosedByServer());

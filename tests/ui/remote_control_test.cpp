@@ -2,12 +2,6 @@
 // port given, a line in the log for each client that connects and leaves, and the panel
 // following the volts/div a client sets.
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <QAction>
 #include <QCheckBox>
 #include <QLabel>
@@ -16,6 +10,7 @@
 #include <QSpinBox>
 #include <QtTest>
 
+#include "support/ScpiClient.h"
 #include "support/StartedWindow.h"
 #include "ui/MouseImage.h"
 #include "ui/RemoteControlDialog.h"
@@ -27,40 +22,6 @@ constexpr int Patience = 10000;  // ms; a safety net for what must arrive
 QStringList MemoLines(const TOrdelscope& window) {
     return window.Memo1->toPlainText().split('\n');
 }
-
-// A client on the loopback; the UI thread may block in it, as the server needs no event loop.
-class LoopbackClient {
-public:
-    explicit LoopbackClient(int port) {
-        sockaddr_in where{};
-        where.sin_family = AF_INET;
-        where.sin_port = htons(static_cast<uint16_t>(port));
-        where.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        connected_ = connect(fd_, reinterpret_cast<sockaddr*>(&where), sizeof where) == 0;
-    }
-    ~LoopbackClient() { close(fd_); }
-    LoopbackClient(const LoopbackClient&) = delete;
-    LoopbackClient& operator=(const LoopbackClient&) = delete;
-
-    bool Connected() const { return connected_; }
-    // The answer line to `question`, empty when none comes.
-    QByteArray Ask(const QByteArray& question) {
-        if (send(fd_, question.data(), size_t(question.size()), MSG_NOSIGNAL) != question.size())
-            return {};
-        QByteArray line;
-        pollfd wait{fd_, POLLIN, 0};
-        while (!line.endsWith('\n') && poll(&wait, 1, Patience) == 1) {
-            char c = 0;
-            if (recv(fd_, &c, 1, 0) != 1) break;
-            line += c;
-        }
-        return line;
-    }
-
-private:
-    int fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    bool connected_ = false;
-};
 
 }  // namespace
 
@@ -91,9 +52,9 @@ private slots:
             MemoLines(window).contains("Remote control: serving SCPI on " + where), Patience);
 
         {
-            LoopbackClient client(dialog.ServedPort());
+            ScpiClient client(static_cast<uint16_t>(dialog.ServedPort()));
             QVERIFY(client.Connected());
-            QCOMPARE(client.Ask(":CHAN1:SCAL 0.5;SCAL?\n"), QByteArray("0.5\n"));
+            QCOMPARE(client.Ask(":CHAN1:SCAL 0.5;SCAL?\n"), std::string("0.5\n"));
             QTRY_COMPARE_WITH_TIMEOUT(window.lbCh1Sen->text(), QString("0.5V/DIV"), Patience);
             QTRY_VERIFY_WITH_TIMEOUT(
                 MemoLines(window).filter(QRegularExpression("^Remote control: 127\\.0\\.0\\.1:\\d+ connected$")).size() == 1,
@@ -124,8 +85,8 @@ private slots:
         RemoteControlDialog& dialog = *started->RemoteControl;
         dialog.edPort->setValue(0);
         dialog.cbServe->setChecked(true);
-        LoopbackClient client(dialog.ServedPort());
-        QCOMPARE(client.Ask("*OPC?\n"), QByteArray("1\n"));
+        ScpiClient client(static_cast<uint16_t>(dialog.ServedPort()));
+        QCOMPARE(client.Ask("*OPC?\n"), std::string("1\n"));
         started->FormClose();
         QVERIFY(!dialog.Serving());
     }
