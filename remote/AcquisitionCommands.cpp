@@ -20,36 +20,33 @@ void FollowTimebase(Oscilloscope& live) {
 }  // namespace
 
 void RemoteInstrument::AddAcquisitionCommands() {
-    tree_.Add(
-        "RUN",
-        [this](ScpiCall& call) {
-            if (!call.AtMost(0)) return;
-            single_.Cancel();
-            session_.Run();
-            session_.Prog().Window->ShowRunState();
-        },
-        {});
-    tree_.Add(
-        "STOP",
-        [this](ScpiCall& call) {
-            if (!call.AtMost(0)) return;
-            single_.Cancel();
-            session_.Stop();
-            session_.Prog().Window->ShowRunState();
-        },
-        {});
-    tree_.Add(
-        "SINGle",
-        [this](ScpiCall& call) {
-            if (!call.AtMost(0)) return;
-            if (!session_.Prog().Connected.load()) {
-                call.Fail(ScpiError::HardwareMissing);
-                return;
-            }
-            single_.Start();
-            session_.Prog().Window->ShowRunState();
-        },
-        {});
+    tree_.Add("RUN",
+              [this](ScpiCall& call) {
+                  if (!call.AtMost(0)) return;
+                  single_.Cancel();
+                  session_.Run();
+                  session_.Prog().Window->ShowRunState();
+              },
+              {});
+    tree_.Add("STOP",
+              [this](ScpiCall& call) {
+                  if (!call.AtMost(0)) return;
+                  single_.Cancel();
+                  session_.Stop();
+                  session_.Prog().Window->ShowRunState();
+              },
+              {});
+    tree_.Add("SINGle",
+              [this](ScpiCall& call) {
+                  if (!call.AtMost(0)) return;
+                  if (!session_.Prog().Connected.load()) {
+                      call.Fail(ScpiError::HardwareMissing);
+                      return;
+                  }
+                  single_.Start();
+                  session_.Prog().Window->ShowRunState();
+              },
+              {});
 
     tree_.Add(
         "TIMebase:SCALe",
@@ -58,8 +55,8 @@ void RemoteInstrument::AddAcquisitionCommands() {
             const auto seconds = call.Number(0, "S");
             if (!seconds) return;
             const Oscilloscope& live = Live();
-            const auto row =
-                RowOfScale(*seconds, live.TimebaseMin, live.TimebaseMax, SecondsPerDivisionOf, call);
+            const auto row = RowOfScale(*seconds, live.TimebaseMin, live.TimebaseMax,
+                                        SecondsPerDivisionOf, call);
             if (!row) return;
             ChangeSettings([row](Oscilloscope& scope) {
                 scope.SetTimebase(*row);

@@ -34,7 +34,8 @@ void RemoteInstrument::AddChannelCommands() {
             if (!on) return;
             const auto bit = static_cast<uint16_t>(1u << (call.Suffix() - 1));
             ChangeSettings([on, bit](Oscilloscope& scope) {
-                scope.ChnCfg = static_cast<uint16_t>(*on ? scope.ChnCfg | bit : scope.ChnCfg & ~bit);
+                scope.ChnCfg =
+                    static_cast<uint16_t>(*on ? scope.ChnCfg | bit : scope.ChnCfg & ~bit);
             });
         },
         [this](ScpiCall& call) {
@@ -48,10 +49,7 @@ void RemoteInstrument::AddChannelCommands() {
             if (!call.AtMost(1)) return;
             const int ch = call.Suffix();
             const Oscilloscope& live = Live();
-            if (!(ch == 1 ? live.Ch1VsenEnabled : live.Ch2VsenEnabled)) {
-                call.Fail(ScpiError::SettingsConflict);
-                return;
-            }
+            if (!ControlPresent(ch == 1 ? live.Ch1VsenEnabled : live.Ch2VsenEnabled, call)) return;
             const auto volts = call.Number(0, "V");
             if (!volts) return;
             const int highestRow = std::min<int>(live.VsenMax, VsenScaleRows - 1);
@@ -77,12 +75,14 @@ void RemoteInstrument::AddChannelCommands() {
             if (!volts) return;
             const Oscilloscope& live = Live();
             const auto units = UnitsOfVolts(*volts, live.GetVsen(ch));
-            if (!units || *units < live.VposMin || *units > live.VposMax) {
-                call.Fail(ScpiError::DataOutOfRange);
+            if (!units) {
+                call.Fail(ScpiError::SettingsConflict);  // a volts/div without a scale
                 return;
             }
-            ChangeSettings(
-                [ch, units](Oscilloscope& scope) { scope.SetVpos(ch, static_cast<int16_t>(*units)); });
+            ChangeWithinLimits(call, *units, live.VposMin, live.VposMax,
+                               [ch, units](Oscilloscope& scope) {
+                                   scope.SetVpos(ch, static_cast<int16_t>(*units));
+                               });
         },
         [this](ScpiCall& call) {
             if (!call.AtMost(0)) return;
@@ -98,18 +98,12 @@ void RemoteInstrument::AddChannelCommands() {
             if (!call.AtMost(1)) return;
             const int ch = call.Suffix();
             const Oscilloscope& live = Live();
-            if (!(ch == 1 ? live.Ch1CplEnabled : live.Ch2CplEnabled)) {
-                call.Fail(ScpiError::SettingsConflict);
-                return;
-            }
+            if (!ControlPresent(ch == 1 ? live.Ch1CplEnabled : live.Ch2CplEnabled, call)) return;
             const auto coupling = call.Choice(0, CouplingNames);
             if (!coupling) return;
             const auto code = static_cast<int16_t>(*coupling);
-            if (code < live.CplMin || code > live.CplMax) {
-                call.Fail(ScpiError::DataOutOfRange);
-                return;
-            }
-            ChangeSettings([ch, code](Oscilloscope& scope) { scope.SetCpl(ch, code); });
+            ChangeWithinLimits(call, code, live.CplMin, live.CplMax,
+                               [ch, code](Oscilloscope& scope) { scope.SetCpl(ch, code); });
         },
         [this](ScpiCall& call) {
             if (call.AtMost(0)) call.Answer(std::string(CplLabel(Live().GetCpl(call.Suffix()))));

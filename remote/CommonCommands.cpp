@@ -19,7 +19,8 @@ constexpr const char* ScpiVersion = "1999.0";
 
 // An *IDN? field: commas and semicolons would split the answer.
 std::string IdentityField(std::string text) {
-    std::replace_if(text.begin(), text.end(), [](char c) { return c == ',' || c == ';'; }, ' ');
+    std::replace_if(
+        text.begin(), text.end(), [](char c) { return c == ',' || c == ';'; }, ' ');
     return text;
 }
 
@@ -32,31 +33,28 @@ void RemoteInstrument::AddCommonCommands() {
         call.Answer(IdentityField(live.MakerName) + "," + IdentityField(DeviceOf(live)) + ",0," +
                     IdentityField(std::string("ordelLab ") + ProgramVersion));
     });
-    tree_.Add(
-        "*RST",
-        [this](ScpiCall& call) {
-            if (!call.AtMost(0)) return;
-            single_.Cancel();
-            waveform_ = WaveformSettings{};
-            Program& program = session_.Prog();
-            // The defaults of a first start; the port in use stays.
-            const std::string port = program.SelectedPortName();
-            const uint32_t baud = program.BaudRate.load();
-            ChangeSettings([&program](Oscilloscope& live) {
-                ApplySettings(IniFile(), program, live);
-            });
-            program.SetPortName(port);
-            program.BaudRate.store(baud);
-        },
-        {});
-    tree_.Add(
-        "*CLS",
-        [this](ScpiCall& call) {
-            if (!call.AtMost(0)) return;
-            errors_.Clear();
-            status_.ClearEvents();
-        },
-        {});
+    tree_.Add("*RST",
+              [this](ScpiCall& call) {
+                  if (!call.AtMost(0)) return;
+                  single_.Cancel();
+                  waveform_ = WaveformSettings{};
+                  Program& program = session_.Prog();
+                  // The defaults of a first start; the port in use stays.
+                  const std::string port = program.SelectedPortName();
+                  const uint32_t baud = program.BaudRate.load();
+                  ChangeSettings(
+                      [&program](Oscilloscope& live) { ApplySettings(IniFile(), program, live); });
+                  program.SetPortName(port);
+                  program.BaudRate.store(baud);
+              },
+              {});
+    tree_.Add("*CLS",
+              [this](ScpiCall& call) {
+                  if (!call.AtMost(0)) return;
+                  errors_.Clear();
+                  status_.ClearEvents();
+              },
+              {});
     tree_.Add(
         "*ESE",
         [this](ScpiCall& call) {
@@ -111,12 +109,11 @@ void RemoteInstrument::AddCommonCommands() {
         [waitForSingle](ScpiCall& call) {
             if (call.AtMost(0) && waitForSingle(call)) call.Answer("1");
         });
-    tree_.Add(
-        "*WAI",
-        [waitForSingle](ScpiCall& call) {
-            if (call.AtMost(0)) waitForSingle(call);
-        },
-        {});
+    tree_.Add("*WAI",
+              [waitForSingle](ScpiCall& call) {
+                  if (call.AtMost(0)) waitForSingle(call);
+              },
+              {});
 }
 
 void RemoteInstrument::AddSystemCommands() {

@@ -56,6 +56,20 @@ void RemoteInstrument::ChangeSettings(const std::function<void(Oscilloscope&)>& 
     session_.Prog().Window->RefreshAll();
 }
 
+void RemoteInstrument::ChangeWithinLimits(ScpiCall& call, long value, int lowest, int highest,
+                                          const std::function<void(Oscilloscope&)>& change) {
+    if (value < lowest || value > highest) {
+        call.Fail(ScpiError::DataOutOfRange);
+        return;
+    }
+    ChangeSettings(change);
+}
+
+bool RemoteInstrument::ControlPresent(bool enabled, ScpiCall& call) {
+    if (!enabled) call.Fail(ScpiError::SettingsConflict);
+    return enabled;
+}
+
 const Oscilloscope& RemoteInstrument::Live() const {
     return *session_.Live();
 }

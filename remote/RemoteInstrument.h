@@ -52,6 +52,12 @@ private:
     // A setting of the live scope changed under the display lock, sent to the device, and the
     // panel told.
     void ChangeSettings(const std::function<void(Oscilloscope&)>& change);
+    // ChangeSettings with `change` when `value` lies within the model's limits [lowest, highest];
+    // -222, the setting unchanged, otherwise.
+    void ChangeWithinLimits(ScpiCall& call, long value, int lowest, int highest,
+                            const std::function<void(Oscilloscope&)>& change);
+    // False, with -221, for a control the model does not have.
+    static bool ControlPresent(bool enabled, ScpiCall& call);
     const Oscilloscope& Live() const;
 
     void AddCommonCommands();

@@ -16,8 +16,8 @@ constexpr double UnitsPerDivision = 30;
 
 }  // namespace
 
-std::optional<int16_t> RowOfScale(double value, int lowest, int highest,
-                                  double (*scaleOfRow)(int), ScpiCall& call) {
+std::optional<int16_t> RowOfScale(double value, int lowest, int highest, double (*scaleOfRow)(int),
+                                  ScpiCall& call) {
     double smallest = HUGE_VAL;
     double largest = 0;
     for (int row = lowest; row <= highest; ++row) {

@@ -10,8 +10,8 @@ class ScpiCall;
 // The row whose scale (ScaleOfRow: volts or seconds per division; 0 for a row without one) is
 // `value`, among the rows the model allows, [lowest, highest]. A value beyond the scales of
 // those rows is refused with -222, one between two rows with -224.
-std::optional<int16_t> RowOfScale(double value, int lowest, int highest,
-                                  double (*scaleOfRow)(int), ScpiCall& call);
+std::optional<int16_t> RowOfScale(double value, int lowest, int highest, double (*scaleOfRow)(int),
+                                  ScpiCall& call);
 
 // Volts and seconds per division of a row as the tables write them in decimal (the float
 // tables read 0.2 V as 0.200000003); 0 for a row without a scale.

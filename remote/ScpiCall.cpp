@@ -25,7 +25,7 @@ std::optional<double> PrefixFactor(std::string_view prefix) {
         std::string_view Letters;
         double Factor;
     };
-    static constexpr Prefix Prefixes[] = {{"", 1},     {"MA", 1e6}, {"K", 1e3}, {"M", 1e-3},
+    static constexpr Prefix Prefixes[] = {{"", 1},     {"MA", 1e6}, {"K", 1e3},  {"M", 1e-3},
                                           {"U", 1e-6}, {"N", 1e-9}, {"P", 1e-12}};
     for (const Prefix& entry : Prefixes)
         if (SameLetters(prefix, entry.Letters)) return entry.Factor;
@@ -72,8 +72,8 @@ std::optional<double> ScpiCall::Number(std::size_t index, std::string_view unit)
             Fail(ScpiError::SuffixNotAllowed);
             return std::nullopt;
         }
-        const bool endsInUnit =
-            suffix.size() >= unit.size() && SameLetters(suffix.substr(suffix.size() - unit.size()), unit);
+        const bool endsInUnit = suffix.size() >= unit.size() &&
+                                SameLetters(suffix.substr(suffix.size() - unit.size()), unit);
         const auto prefix =
             endsInUnit ? PrefixFactor(suffix.substr(0, suffix.size() - unit.size())) : std::nullopt;
         if (!prefix) {
@@ -143,8 +143,7 @@ bool ScpiCall::Names(std::size_t index, std::string_view mixedCase) const {
            MnemonicMatches(mixedCase, command_.Parameters[index].Text);
 }
 
-std::optional<int> ScpiCall::Suffixed(std::size_t index, std::string_view mixedCase,
-                                      int highest) {
+std::optional<int> ScpiCall::Suffixed(std::size_t index, std::string_view mixedCase, int highest) {
     const std::optional<std::string> text = Characters(index);
     if (!text) return std::nullopt;
     const std::size_t digits = text->find_first_of("0123456789");

@@ -132,8 +132,8 @@ int MessageReader::ReadMnemonic(ScpiHeaderNode& node) {
     if (letters < at_) {
         const std::string_view digits = text_.substr(letters, at_ - letters);
         int suffix = 0;
-        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(),
-                                                  suffix);
+        const auto [end, error] =
+            std::from_chars(digits.data(), digits.data() + digits.size(), suffix);
         if (error != std::errc{} || suffix > LargestSuffix)
             return ScpiError::HeaderSuffixOutOfRange;
         node.Suffix = suffix;

@@ -32,8 +32,8 @@ struct ScpiParameter {
 };
 
 struct ScpiCommand {
-    bool Common = false;                // *IDN?: Path holds one node, "IDN"
-    std::vector<ScpiHeaderNode> Path;   // from the root, the relative header resolved
+    bool Common = false;               // *IDN?: Path holds one node, "IDN"
+    std::vector<ScpiHeaderNode> Path;  // from the root, the relative header resolved
     bool Query = false;
     std::vector<ScpiParameter> Parameters;
     bool operator==(const ScpiCommand&) const = default;

@@ -161,8 +161,8 @@ void ScpiServer::IoLoop() {
 void ScpiServer::Accept() {
     sockaddr_in peer{};
     socklen_t length = sizeof peer;
-    const int fd = accept4(listen_, reinterpret_cast<sockaddr*>(&peer), &length,
-                           SOCK_NONBLOCK | SOCK_CLOEXEC);
+    const int fd =
+        accept4(listen_, reinterpret_cast<sockaddr*>(&peer), &length, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd < 0) return;
     const std::string name = PeerName(peer);
     if (client_ >= 0) {

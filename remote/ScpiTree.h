@@ -18,8 +18,7 @@ class ScpiTree {
 public:
     // `set` runs the command, `query` answers its query form; either may be empty, and that
     // form is then an undefined header. Each suffix of the pattern lies in [1, highestSuffix].
-    void Add(std::string_view pattern, ScpiHandler set, ScpiHandler query,
-             int highestSuffix = 1);
+    void Add(std::string_view pattern, ScpiHandler set, ScpiHandler query, int highestSuffix = 1);
 
     // Carries `command` out: a query's answer, and the error (0 for none): -113 for a header
     // the tree does not hold, -114 for a suffix outside its range.

@@ -21,13 +21,6 @@ int SourceChannel(const Oscilloscope& scope) {
     return scope.TrigSrc == 1 ? 2 : 1;
 }
 
-// A code within the model's limits is set; any other is refused with -222.
-bool WithinLimits(int code, int lowest, int highest, ScpiCall& call) {
-    if (code >= lowest && code <= highest) return true;
-    call.Fail(ScpiError::DataOutOfRange);
-    return false;
-}
-
 std::string AnswerOf(std::span<const std::string_view> answers, int code) {
     return code >= 0 && static_cast<std::size_t>(code) < answers.size()
                ? std::string(answers[static_cast<std::size_t>(code)])
@@ -44,9 +37,8 @@ void RemoteInstrument::AddTriggerCommands() {
             const auto mode = call.Choice(0, ModeNames);
             if (!mode) return;
             const auto code = static_cast<int16_t>(*mode);
-            const Oscilloscope& live = Live();
-            if (!WithinLimits(code, live.TrigModeMin, live.TrigModeMax, call)) return;
-            ChangeSettings([code](Oscilloscope& scope) { scope.SetTrigMode(code); });
+            ChangeWithinLimits(call, code, Live().TrigModeMin, Live().TrigModeMax,
+                               [code](Oscilloscope& scope) { scope.SetTrigMode(code); });
         },
         [this](ScpiCall& call) {
             if (call.AtMost(0)) call.Answer(AnswerOf(ModeAnswers, Live().TrigMode));
@@ -57,15 +49,12 @@ void RemoteInstrument::AddTriggerCommands() {
         [this](ScpiCall& call) {
             if (!call.AtMost(1)) return;
             const Oscilloscope& live = Live();
-            if (!live.TrigSrcEnabled) {
-                call.Fail(ScpiError::SettingsConflict);
-                return;
-            }
+            if (!ControlPresent(live.TrigSrcEnabled, call)) return;
             const auto channel = call.Suffixed(0, "CHANnel", 2);
             if (!channel) return;
             const auto code = static_cast<int16_t>(*channel - 1);
-            if (!WithinLimits(code, live.TrigSrcMin, live.TrigSrcMax, call)) return;
-            ChangeSettings([code](Oscilloscope& scope) { scope.SetTrigSrc(code); });
+            ChangeWithinLimits(call, code, live.TrigSrcMin, live.TrigSrcMax,
+                               [code](Oscilloscope& scope) { scope.SetTrigSrc(code); });
         },
         [this](ScpiCall& call) {
             if (call.AtMost(0)) call.Answer("CHAN" + std::to_string(SourceChannel(Live())));
@@ -78,9 +67,8 @@ void RemoteInstrument::AddTriggerCommands() {
             const auto slope = call.Choice(0, SlopeNames);
             if (!slope) return;
             const auto code = static_cast<int16_t>(*slope);
-            const Oscilloscope& live = Live();
-            if (!WithinLimits(code, live.TrigSlopeMin, live.TrigSlopeMax, call)) return;
-            ChangeSettings([code](Oscilloscope& scope) { scope.SetTrigSlope(code); });
+            ChangeWithinLimits(call, code, Live().TrigSlopeMin, Live().TrigSlopeMax,
+                               [code](Oscilloscope& scope) { scope.SetTrigSlope(code); });
         },
         [this](ScpiCall& call) {
             if (call.AtMost(0)) call.Answer(AnswerOf(SlopeAnswers, Live().TrigSlope));
@@ -99,9 +87,8 @@ void RemoteInstrument::AddTriggerCommands() {
                 call.Fail(ScpiError::SettingsConflict);
                 return;
             }
-            if (!WithinLimits(static_cast<int>(*units), live.TrigLvlMin, live.TrigLvlMax, call))
-                return;
-            ChangeSettings(
+            ChangeWithinLimits(
+                call, *units, live.TrigLvlMin, live.TrigLvlMax,
                 [units](Oscilloscope& scope) { scope.SetTrigLvl(static_cast<int16_t>(*units)); });
         },
         [this](ScpiCall& call) {

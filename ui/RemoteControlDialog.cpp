@@ -23,8 +23,7 @@ constexpr int ScpiSocketPort = 5025;  // the raw SCPI socket port of LXI instrum
 
 }  // namespace
 
-RemoteControlDialog::RemoteControlDialog(TOrdelscope& window)
-    : QDialog(&window), window_(window) {
+RemoteControlDialog::RemoteControlDialog(TOrdelscope& window) : QDialog(&window), window_(window) {
     setObjectName("RemoteControlDialog");
     setWindowTitle("Remote Control");
     cbServe = new QCheckBox("Serve SCPI on TCP (VISA: TCPIP::address::port::SOCKET)", this);

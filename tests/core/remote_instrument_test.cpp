@@ -175,7 +175,8 @@ TEST_F(RemoteInstrumentTest, AnswersOfOneMessageComeInOrderJoinedBySemicolons) {
     EXPECT_EQ(NextError(), ScpiError::InvalidCharacterInNumber);
     EXPECT_EQ(Ask(":CHAN1:SCAL?"), "2\n");
     // *IDN?: maker, model, serial number, version.
-    EXPECT_EQ(Ask("*IDN?"), std::string("Ordel Tech Ltd.,VS320,0,ordelLab ") + ProgramVersion + "\n");
+    EXPECT_EQ(Ask("*IDN?"),
+              std::string("Ordel Tech Ltd.,VS320,0,ordelLab ") + ProgramVersion + "\n");
 }
 
 TEST_F(RemoteInstrumentTest, TheErrorQueueAndTheStatusRegisters) {
@@ -183,7 +184,7 @@ TEST_F(RemoteInstrumentTest, TheErrorQueueAndTheStatusRegisters) {
     EXPECT_EQ(Ask("*ESR?"), "0\n") << "reading clears it";
     EXPECT_EQ(Ask("*STB?"), "0\n");
 
-    Ask("BOGUS");  // a command error
+    Ask("BOGUS");            // a command error
     Ask(":CHAN1:SCAL 100");  // an execution error
     EXPECT_EQ(Ask("*STB?"), "4\n") << "errors queued, no event enabled";
     Ask("*ESE 32");
@@ -248,7 +249,8 @@ std::vector<std::string> FileColumn(const Oscilloscope& scope, int ch) {
     for (int i = 0; std::getline(lines, line); ++i) {
         if (i < 16) continue;
         const size_t comma = line.find(',');
-        column.push_back(ch == 1 ? line.substr(0, comma) : line.substr(comma + 1, line.size() - comma - 2));
+        column.push_back(ch == 1 ? line.substr(0, comma)
+                                 : line.substr(comma + 1, line.size() - comma - 2));
     }
     return column;
 }
@@ -280,7 +282,8 @@ TEST_F(RemoteInstrumentTest, TheRecordInEveryFormatIsTheOneTheFileHolds) {
     }
 
     // Fewer points, from the start; the preamble's factors give volts and seconds.
-    EXPECT_EQ(Ask(":WAV:POIN 3;FORM ASC;DATA?"), samples[0] + "," + samples[1] + "," + samples[2] + "\n");
+    EXPECT_EQ(Ask(":WAV:POIN 3;FORM ASC;DATA?"),
+              samples[0] + "," + samples[1] + "," + samples[2] + "\n");
     EXPECT_EQ(Ask(":WAV:POIN?"), "3\n");
     EXPECT_EQ(Ask(":WAV:PRE?"), "4,0,3,1,3.33333333e-05,0,0,0.0166666667,0," +
                                     std::to_string(session.Live()->Ch[0].Ref.load()) + "\n");

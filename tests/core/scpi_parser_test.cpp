@@ -71,11 +71,14 @@ struct ParameterCase {
 TEST(ScpiParser, ReadsEveryKindOfParameter) {
     const ParameterCase cases[] = {
         {"A 1", {{Kind::Number, "1", ""}}},
-        {"A +5,-.5,1.5e-3, 2 E 3", {{Kind::Number, "5", ""}, {Kind::Number, "-.5", ""},
-                                    {Kind::Number, "1.5e-3", ""}, {Kind::Number, "2E3", ""}}},
+        {"A +5,-.5,1.5e-3, 2 E 3",
+         {{Kind::Number, "5", ""},
+          {Kind::Number, "-.5", ""},
+          {Kind::Number, "1.5e-3", ""},
+          {Kind::Number, "2E3", ""}}},
         {"A 200mV,5 us", {{Kind::Number, "200", "mV"}, {Kind::Number, "5", "us"}}},
-        {"A #H1f,#Q17,#b101", {{Kind::Number, "31", ""}, {Kind::Number, "15", ""},
-                               {Kind::Number, "5", ""}}},
+        {"A #H1f,#Q17,#b101",
+         {{Kind::Number, "31", ""}, {Kind::Number, "15", ""}, {Kind::Number, "5", ""}}},
         {"A on,Chan2", {{Kind::Characters, "ON", ""}, {Kind::Characters, "CHAN2", ""}}},
         {"A 'it''s',\"a;b,c\"", {{Kind::String, "it's", ""}, {Kind::String, "a;b,c", ""}}},
         {"A #15a;b\nc", {{Kind::Block, "a;b\nc", ""}}},
@@ -138,7 +141,8 @@ std::vector<std::string> Texts(const std::vector<FramedMessage>& messages) {
 
 TEST(MessageFramer, CutsMessagesAtNewlinesButNotInsideBlocks) {
     MessageFramer framer(1000);
-    EXPECT_EQ(Texts(Framed(framer, "*IDN?\n*OPC?\nSTOP")), (std::vector<std::string>{"*IDN?", "*OPC?"}));
+    EXPECT_EQ(Texts(Framed(framer, "*IDN?\n*OPC?\nSTOP")),
+              (std::vector<std::string>{"*IDN?", "*OPC?"}));
     EXPECT_EQ(framer.Pending(), 4u);
     EXPECT_EQ(Texts(Framed(framer, ";RUN\n")), (std::vector<std::string>{"STOP;RUN"}));
     // The block's newlines are its bytes; the length may come in pieces.

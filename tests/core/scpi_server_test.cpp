@@ -75,8 +75,7 @@ TEST_F(ScpiServerTest, AnswersManyMessagesSentAtOnceInOrder) {
     ScpiClient client(server->Port());
     ASSERT_TRUE(client.Connected());
     std::string messages;
-    for (int i = 1; i <= 50; ++i)
-        messages += ":WAV:POIN " + std::to_string(i) + ";POIN?\n*OPC\n";
+    for (int i = 1; i <= 50; ++i) messages += ":WAV:POIN " + std::to_string(i) + ";POIN?\n*OPC\n";
     ASSERT_TRUE(client.Send(messages));
     for (int i = 1; i <= 50; ++i) ASSERT_EQ(client.Line(), std::to_string(i) + "\n");
     client.Close();
@@ -179,7 +178,8 @@ TEST_F(ScpiServerTest, AThousandConnectionsLeaveDescriptorsAndMemoryAsTheyWere) 
     EXPECT_EQ(OpenDescriptors(), descriptors);
     // The sanitizers' allocators keep freed memory aside, so only a plain build can tell.
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-    EXPECT_LT(mallinfo2().uordblks, allocated + 64 * 1024) << "bytes allocated before: " << allocated;
+    EXPECT_LT(mallinfo2().uordblks, allocated + 64 * 1024)
+        << "bytes allocated before: " << allocated;
 #endif
 }
 

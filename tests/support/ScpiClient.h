@@ -24,7 +24,9 @@ public:
     std::string Line();
     // The response to one query: a definite-length block with the newline after it, or a line.
     std::string Answer();
-    std::string Ask(const std::string& question) { return Send(question) ? Answer() : std::string(); }
+    std::string Ask(const std::string& question) {
+        return Send(question) ? Answer() : std::string();
+    }
     // True once the server has closed the connection (what it sent is read away).
     bool ClosedByServer();
 

@@ -57,11 +57,16 @@ private slots:
             QCOMPARE(client.Ask(":CHAN1:SCAL 0.5;SCAL?\n"), std::string("0.5\n"));
             QTRY_COMPARE_WITH_TIMEOUT(window.lbCh1Sen->text(), QString("0.5V/DIV"), Patience);
             QTRY_VERIFY_WITH_TIMEOUT(
-                MemoLines(window).filter(QRegularExpression("^Remote control: 127\\.0\\.0\\.1:\\d+ connected$")).size() == 1,
+                MemoLines(window)
+                        .filter(
+                            QRegularExpression("^Remote control: 127\\.0\\.0\\.1:\\d+ connected$"))
+                        .size() == 1,
                 Patience);
         }
         QTRY_VERIFY_WITH_TIMEOUT(
-            MemoLines(window).filter(QRegularExpression("^Remote control: 127\\.0\\.0\\.1:\\d+ left$")).size() == 1,
+            MemoLines(window)
+                    .filter(QRegularExpression("^Remote control: 127\\.0\\.0\\.1:\\d+ left$"))
+                    .size() == 1,
             Patience);
 
         dialog.cbServe->setChecked(false);
