@@ -1,8 +1,8 @@
 // The SCPI server on a real loopback socket: many messages at once answered in order, a line
 // over the bound, a client that never reads, one that leaves in the middle of a block or while
 // its *OPC? waits, a second client, binary garbage and an idle client; after each the next
-// client is served, and a thousand connections leave the descriptors and the memory as they
-// were.
+// client is served and the capture goes on, and a thousand connections leave the descriptors
+// and the memory as they were.
 
 #include "remote/ScpiServer.h"
 
@@ -17,8 +17,10 @@
 #include <thread>
 
 #include "core/Program.h"
+#include "link/WireFormat.h"
 #include "remote/RemoteInstrument.h"
 #include "session/Session.h"
+#include "support/FakePort.h"
 #include "support/ScpiClient.h"
 
 namespace {
@@ -39,6 +41,8 @@ protected:
     explicit ScpiServerTest(ServerLimits limits = {1024, 256 * 1024, 64 * 1024, 10min}) {
         EXPECT_TRUE(session.MakeLiveScope());
         session.ShowLive();
+        port.StartIoThread();
+        session.Run();
         server = std::make_unique<ScpiServer>(instrument, limits);
         server->OnLog([this](const std::string& line) {
             std::lock_guard lock(logMutex);
@@ -49,7 +53,20 @@ protected:
         std::string error;
         EXPECT_TRUE(server->Start("127.0.0.1", 0, error)) << error;
     }
-    ~ScpiServerTest() override { server->Stop(); }
+    ~ScpiServerTest() override {
+        server->Stop();
+        port.StopIoThread();
+    }
+
+    // Records still reach the live scope: one more is taken after the device sends it.
+    void ExpectCaptureGoesOn() {
+        const uint64_t before = session.RecordsTaken();
+        const std::vector<uint8_t> record = {0xD0, 0x0D, 0x00, 0x00, 0x00, 50, 60,
+                                             50,   60,   50,   60,   50,   60};
+        port.Receive(WireForm(record.data(), record.size()));
+        ASSERT_TRUE(port.WaitIdle());
+        EXPECT_EQ(session.RecordsTaken(), before + 1);
+    }
 
     // Waits until `count` clients have been served to their end.
     void WaitForClientsEnded(size_t count) {
@@ -65,6 +82,7 @@ protected:
 
     Program program;
     Session session{program};
+    FakePort port{session.Link()};  // the device's records, on an I/O thread of its own
     RemoteInstrument instrument{session};
     std::unique_ptr<ScpiServer> server;
     std::mutex logMutex;
@@ -109,6 +127,7 @@ TEST_F(ScpiServerTest, AClientThatNeverReadsIsCutOff) {
         EXPECT_TRUE(log.back().ends_with("cut off: its answers are not read")) << log.back();
     }
     ExpectServed();
+    ExpectCaptureGoesOn();
 }
 
 TEST_F(ScpiServerTest, AClientThatLeavesInTheMiddleOfABlock) {
@@ -119,6 +138,7 @@ TEST_F(ScpiServerTest, AClientThatLeavesInTheMiddleOfABlock) {
     }
     WaitForClientsEnded(1);
     ExpectServed();
+    ExpectCaptureGoesOn();
 }
 
 TEST_F(ScpiServerTest, AClientThatLeavesWhileItsOpcWaits) {
@@ -153,7 +173,7 @@ TEST_F(ScpiServerTest, BinaryGarbageLeavesTheInstrumentServing) {
     for (char& c : garbage) c = static_cast<char>(random());
     ASSERT_TRUE(client.Send(garbage));
     // Newlines enough to end any message, however long a block it began.
-    ASSERT_TRUE(client.Send(std::string(2000, '\n') + "*CLS\n*OPC?\n"));
+    ASSERT_TRUE(client.Send(std::string(2000, '\n') + "*CLS;:RUN\n*OPC?\n"));
     // Answers to the queries the garbage may have held come first.
     std::string line;
     do {
@@ -162,6 +182,7 @@ TEST_F(ScpiServerTest, BinaryGarbageLeavesTheInstrumentServing) {
     } while (line != "1\n");
     ASSERT_TRUE(client.Send("SYST:ERR?\n"));
     EXPECT_EQ(client.Line(), "0,\"No error\"\n");
+    ExpectCaptureGoesOn();
 }
 
 TEST_F(ScpiServerTest, AThousandConnectionsLeaveDescriptorsAndMemoryAsTheyWere) {
