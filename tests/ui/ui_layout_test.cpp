@@ -331,7 +331,9 @@ private slots:
               {"Action4", nullptr, false},
               {"CaptureMeasurements", "&Measurements", true}}},
             {"&Generator", {{"GenDownload540", "&Download (WG540)", true}}},
-            {"&Options", {{"actPortSetup", "&Port setup", true}}},
+            {"&Options",
+             {{"actPortSetup", "&Port setup", true},
+              {"actRemoteControl", "&Remote Control...", true}}},
             {"&Help", {{"HelpAbout", "&About", true}}},
         };
         const QList<QAction*> bar = started->window->mnMain->actions();
