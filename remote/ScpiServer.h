@@ -62,7 +62,7 @@ public:
 private:
     struct Message {
         FramedMessage Framed;
-        uint64_t Client;
+        uint64_t Client;  // the clientNumber_ of the client that sent it
     };
 
     void IoLoop();
@@ -96,7 +96,7 @@ private:
     std::condition_variable work_;
     bool stopping_ = false;
     uint64_t clientNumber_ = 0;  // counts clients; a message or answer of an earlier one is dropped
-    uint64_t resumedFor_ = 0;
+    uint64_t resumedFor_ = 0;    // the client for which the instrument's waits were resumed
     std::deque<Message> inbox_;
     std::size_t inboxBytes_ = 0;
     bool executing_ = false;
