@@ -299,8 +299,9 @@ TEST_F(RemoteInstrumentTest, EveryMeasurementAsTheMeasurementsTakeIt) {
     const ScopeMeasurements expected = MeasureScope(TakeMeasureInput(*session.Live()));
     for (const MeasurementInfo& info : Measurements) {
         for (int ch = 1; ch <= 2; ++ch) {
-            const std::string answer =
-                Ask(":MEAS:" + std::string(info.Key) + "? CHAN" + std::to_string(ch));
+            const std::string key =
+                info.Kind == Measurement::FundamentalRms ? "FUNDRMS" : std::string(info.Key);
+            const std::string answer = Ask(":MEAS:" + key + "? CHAN" + std::to_string(ch));
             const auto value = (*expected.Channels[size_t(ch - 1)])[info.Kind];
             EXPECT_EQ(answer, (value ? NumberText(*value) : std::string(NoValueText)) + "\n")
                 << info.Key << " CH" << ch;
