@@ -22,12 +22,6 @@ std::string FormatTime(const char* format, const std::tm& time) {
     return std::string(text, length);
 }
 
-// The model of the connected device, or of the device a loaded record came from.
-std::string DeviceOf(const Oscilloscope& scope) {
-    if (scope.DeviceModel != 0) return std::string(ScopeUnitName(scope.DeviceModel));
-    return scope.ModelName;
-}
-
 std::string ChannelText(const Oscilloscope& scope, int ch) {
     const ChannelState& channel = scope.Ch[ch - 1];
     return "CH" + std::to_string(ch) + " " + std::string(VsenLabel(channel.Vsen)) + " " +
@@ -58,6 +52,11 @@ std::string CursorText(const Oscilloscope& scope) {
 }
 
 }  // namespace
+
+std::string DeviceOf(const Oscilloscope& scope) {
+    if (scope.DeviceModel != 0) return std::string(ScopeUnitName(scope.DeviceModel));
+    return scope.ModelName;
+}
 
 std::string PictureCaption::Description() const {
     std::string text;

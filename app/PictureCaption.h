@@ -24,6 +24,9 @@ struct PictureCaption {
 PictureCaption CaptionOf(const Oscilloscope& scope, const std::tm& now,
                          const std::vector<std::string>& measurementLines = {});
 
+// The model of the connected device ("VS320"), or of the device a loaded record came from.
+std::string DeviceOf(const Oscilloscope& scope);
+
 // The local time now, with its offset from UTC.
 std::tm LocalTimeNow();
 // "ordelLab_YYYYMMDD_HHMMSS.png": the name of a picture saved at `now` without a dialog; from

@@ -6,8 +6,10 @@
 // takes them. A probe thread posts a call to the UI thread every 2 ms; the latency is the time
 // from posting to running. Goal: under 20 ms at the 99th percentile.
 //
-// The same with the Measurements window open (measuring:1), measuring every picture, and with
-// the Spectrum window open (spectrum:1), analysing the newest record: goal unchanged.
+// The same with the Measurements window open (measuring:1), measuring every picture; with the
+// Spectrum window open (spectrum:1), analysing the newest record; and with a remote client
+// (remote:1) asking the window's SCPI server for a measurement 100 times a second: goal
+// unchanged.
 //
 // BM_CpuAt115200Baud: the device sends records at the byte rate of a 115200-baud line (11520
 // bytes/s). The program's CPU time (every thread of the process but the simulator's) over the
@@ -23,9 +25,11 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QEventLoop>
 #include <QLabel>
+#include <QSpinBox>
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
@@ -43,8 +47,10 @@
 
 #include "core/Program.h"
 #include "model/Oscilloscope.h"
+#include "support/ScpiClient.h"
 #include "tools/simulator/DeviceSimulator.h"
 #include "ui/OrdelscopeMain.h"
+#include "ui/RemoteControlDialog.h"
 
 namespace {
 
@@ -98,7 +104,7 @@ int64_t ProcessCpuNs() {
 class StreamingWindow {
 public:
     explicit StreamingWindow(ordelsim::SimulatorOptions options, bool measuring = false,
-                             bool spectrum = false)
+                             bool spectrum = false, bool remote = false)
         : device_(std::move(options)) {
         Application();
         const std::set<std::string> before = ThreadIds();
@@ -128,6 +134,11 @@ public:
             RunEventLoop(10ms);
         if (measuring) window_->MeasurementClick();
         if (spectrum) window_->SpectrumClick();
+        if (remote) {
+            window_->RemoteControl->edPort->setValue(0);
+            window_->RemoteControl->cbServe->setChecked(true);
+            if (!window_->RemoteControl->Serving()) throw std::runtime_error("no remote control");
+        }
         RunEventLoop(500ms);  // the stream settles
     }
 
@@ -144,6 +155,7 @@ public:
     }
     ordelsim::SimulatorStats Stats() const { return device_.Stats(); }
     const Oscilloscope& Live() const { return *program_.LiveScope; }
+    uint16_t RemotePort() const { return uint16_t(window_->RemoteControl->ServedPort()); }
 
 private:
     ordelsim::DeviceSimulator device_;
@@ -160,18 +172,49 @@ double Percentile(std::vector<double> values, double fraction) {
     return values[index];
 }
 
-// state.range(1): with the Measurements window open; state.range(2): with the Spectrum window.
+// A client asking for a measurement 100 times a second while it runs; counts the answers.
+class MeasurementPoller {
+public:
+    explicit MeasurementPoller(uint16_t port)
+        : thread_([this, port] {
+              ScpiClient client(port);
+              while (polling_.load()) {
+                  if (!client.Ask(":MEAS:VPP? CHAN1\n").empty()) answers_.fetch_add(1);
+                  std::this_thread::sleep_for(10ms);
+              }
+          }) {}
+    ~MeasurementPoller() { Stop(); }
+    MeasurementPoller(const MeasurementPoller&) = delete;
+    MeasurementPoller& operator=(const MeasurementPoller&) = delete;
+    // Answers received.
+    int Stop() {
+        polling_.store(false);
+        if (thread_.joinable()) thread_.join();
+        return answers_.load();
+    }
+
+private:
+    std::atomic<bool> polling_{true};
+    std::atomic<int> answers_{0};
+    std::thread thread_;
+};
+
+// state.range(1): with the Measurements window open; state.range(2): with the Spectrum window;
+// state.range(3): with a remote client.
 void BM_EventLoopLatencyUnderFlood(benchmark::State& state) {
     ordelsim::SimulatorOptions options;
     options.Device = ordelsim::DeviceKind::Model3;
     options.Fault = ordelsim::FaultMode::Flood;
-    StreamingWindow streaming(options, state.range(1) != 0, state.range(2) != 0);
+    const bool remote = state.range(3) != 0;
+    StreamingWindow streaming(options, state.range(1) != 0, state.range(2) != 0, remote);
 
     for (auto _ : state) {
         std::mutex mutex;
         std::vector<double> latencies;  // ms
         std::atomic<bool> probing{true};
         const auto records = streaming.Stats().RecordsSent;
+        std::unique_ptr<MeasurementPoller> poller;
+        if (remote) poller = std::make_unique<MeasurementPoller>(streaming.RemotePort());
         std::thread probe([&] {
             while (probing.load()) {
                 const auto posted = Clock::now();
@@ -191,6 +234,7 @@ void BM_EventLoopLatencyUnderFlood(benchmark::State& state) {
         RunEventLoop(std::chrono::milliseconds(state.range(0) * 1000));
         probing.store(false);
         probe.join();
+        if (poller) state.counters["remote_answers_per_s"] = poller->Stop() / seconds;
         RunEventLoop(50ms);  // the last probes
 
         std::lock_guard lock(mutex);
@@ -203,10 +247,11 @@ void BM_EventLoopLatencyUnderFlood(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_EventLoopLatencyUnderFlood)
-    ->Args({10, 0, 0})
-    ->Args({10, 1, 0})
-    ->Args({10, 0, 1})
-    ->ArgNames({"seconds", "measuring", "spectrum"})
+    ->Args({10, 0, 0, 0})
+    ->Args({10, 1, 0, 0})
+    ->Args({10, 0, 1, 0})
+    ->Args({10, 0, 0, 1})
+    ->ArgNames({"seconds", "measuring", "spectrum", "remote"})
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();

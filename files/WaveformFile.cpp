@@ -84,13 +84,6 @@ std::string FormatTime(const char* format, const std::tm& now) {
     return std::string(text, length);
 }
 
-// A sample of the record, or the channel's 0 V level where the buffers hold none.
-Sample SampleOrRef(const Oscilloscope& scope, int ch, uint32_t index) {
-    const Sample* buffer = scope.ReadableBuf(ch);
-    if (buffer && index < scope.UsableRecLen()) return buffer[index];
-    return scope.Ch[ch - 1].Ref;
-}
-
 class WaveformReader {
 public:
     WaveformReader(WindowPort& window, std::istream& in) : window_(window), in_(in) {}
@@ -272,6 +265,12 @@ std::unique_ptr<Oscilloscope> WaveformReader::Read(const std::string& path) {
 
 }  // namespace
 
+Sample RecordSample(const Oscilloscope& scope, int ch, uint32_t index) {
+    const Sample* buffer = scope.ReadableBuf(ch);
+    if (buffer && index < scope.UsableRecLen()) return buffer[index];
+    return scope.Ch[ch - 1].Ref;
+}
+
 std::string FormatWaveformFile(const Oscilloscope& scope, const std::tm& now) {
     std::string out;
     out.reserve(scope.RecLen * 12u + 1024u);
@@ -324,9 +323,9 @@ std::string FormatWaveformFile(const Oscilloscope& scope, const std::tm& now) {
     }
 
     for (uint32_t i = 0; i < scope.RecLen; ++i) {
-        AppendNumber(out, SampleOrRef(scope, 1, i));
+        AppendNumber(out, RecordSample(scope, 1, i));
         out += ',';
-        AppendNumber(out, SampleOrRef(scope, 2, i));
+        AppendNumber(out, RecordSample(scope, 2, i));
         out += LineEnd;
     }
     return out;

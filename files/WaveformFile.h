@@ -4,6 +4,7 @@
 // read as well. The reader is strict: it checks every line, stops at the first bad one and names
 // its line number in the log.
 
+#include <cstdint>
 #include <ctime>
 #include <iosfwd>
 #include <memory>
@@ -12,6 +13,10 @@
 class Oscilloscope;
 class WindowPort;
 struct Program;
+
+// Sample `index` of channel 1 or 2 of the readable record, as the file holds it: the channel's
+// 0 V level where the buffers hold none.
+int16_t RecordSample(const Oscilloscope& scope, int ch, uint32_t index);
 
 // The whole file for `scope`: the readable sample pair and the settings, with `now` as the date
 // ("YYYY-MM-DD") and the time ("HH:MM:SS") of line 1.

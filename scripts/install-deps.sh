@@ -8,6 +8,8 @@ packages=(
   libfftw3-dev pkg-config
   qt6-base-dev libgl-dev fonts-dejavu-core fonts-liberation
   xvfb xauth xdotool ccache
+  # A real VISA client and LXI tools for the remote-control tests.
+  python3-pyvisa python3-pyvisa-py lxi-tools
   desktop-file-utils appstream dpkg-dev man-db lintian shared-mime-info libglib2.0-bin
   # What every desktop has, a session bus that starts itself on an X display and the
   # accessibility bus: here the window tests show that they do not depend on them.

@@ -5,7 +5,9 @@
 // record. The window, ordelcap and a remote control all drive one.
 //
 // Everything here is called from one controlling thread (the window's UI thread, ordelcap's
-// main thread); the I/O thread feeds the live scope, and the observers are told on it.
+// main thread); the I/O thread feeds the live scope, and the observers are told on it. A remote
+// control's command thread also calls ChangeLive, Run, Stop, StopAfter and PushSettings, which
+// change the live scope only under the display lock or through atomics.
 
 #include <atomic>
 #include <chrono>

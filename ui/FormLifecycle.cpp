@@ -8,6 +8,7 @@
 #include "model/Oscilloscope.h"
 #include "ui/MeasurementsWindow.h"
 #include "ui/OrdelscopeMain.h"
+#include "ui/RemoteControlDialog.h"
 #include "ui/QtWindowPort.h"
 #include "ui/SpectrumWindow.h"
 
@@ -41,6 +42,7 @@ void TOrdelscope::FormClose() {
         MeasurementsWindow->close();  // ends its log
         MeasurementsWindow->SaveSettings();
     }
+    RemoteControl->StopServing();
     if (SpectrumWindow) {
         SpectrumWindow->close();
         SpectrumWindow->SaveSettings();

@@ -23,6 +23,7 @@
 #include "ui/MeasurementsWindow.h"
 #include "ui/MouseImage.h"
 #include "ui/OrdelscopeMain.h"
+#include "ui/RemoteControlDialog.h"
 #include "ui/PortSetup.h"
 #include "ui/QtWindowPort.h"
 #include "ui/RecallActions.h"
@@ -70,6 +71,8 @@ TOrdelscope::~TOrdelscope() {
     // reports the closed port once more, to a window that drops it).
     delete MeasurementsWindow;
     delete SpectrumWindow;
+    delete RemoteControl;  // its server drives the session
+    RemoteControl = nullptr;
     DeviceSession.Shutdown();
     Prog.Window = &Prog.NoWindow;
     Prog.ShownScope.store(nullptr);

@@ -22,6 +22,7 @@
 #include "ui/OrdelscopeMain.h"
 #include "ui/PanelStyle.h"
 #include "ui/PictureActions.h"
+#include "ui/RemoteControlDialog.h"
 #include "ui/StreamRecordActions.h"
 #include "ui/TimebaseButtons.h"
 #include "ui/VoltsPerDivButtons.h"
@@ -144,7 +145,12 @@ void TOrdelscope::BuildMenu() {
     StreamRecording = new StreamRecordActions(*this, ActionManager1, *captureMenu);
     captureMenu->addActions({Action4, CaptureMeasurements, CaptureSpectrum});
     mnMain->addMenu("&Generator")->addAction(GenDownload540);
-    mnMain->addMenu("&Options")->addAction(actPortSetup);
+    QMenu* optionsMenu = mnMain->addMenu("&Options");
+    optionsMenu->addAction(actPortSetup);
+    RemoteControl = new RemoteControlDialog(*this);
+    QAction* remoteControl = optionsMenu->addAction("&Remote Control...");
+    remoteControl->setObjectName("actRemoteControl");
+    connect(remoteControl, &QAction::triggered, RemoteControl, &QWidget::show);
     mnMain->addMenu("&Help")->addAction(HelpAbout);
     // Shortcuts work while the menu is closed.
     addActions(ActionManager1->findChildren<QAction*>());

@@ -29,6 +29,7 @@ class Raster;
 class Tserial_event;
 class QtWindowPort;
 class RecallActions;
+class RemoteControlDialog;
 class StreamRecordActions;
 class TSelectBufferForm;
 class TMeasurementsWindow;
@@ -153,6 +154,7 @@ public:
         *CaptureDisplay, *Action2, *CaptureUpload, *Action4, *CaptureMeasurements, *CaptureSpectrum;
     QAction *GenDownload540, *actPortSetup, *HelpAbout;
     StreamRecordActions* StreamRecording;  // Record Stream... and Stop Recording
+    RemoteControlDialog* RemoteControl = nullptr;  // Options > Remote Control...
 
     // Readout row on the legend boxes under the plot.
     QLabel *lbCh1, *lbCh2, *lbTB, *lbSrc, *lbTL, *lbTrigLvlUnit;

@@ -147,9 +147,15 @@ void QtWindowPort::MoveCursorMarker(CursorMarker marker, int edge) {
 void QtWindowPort::PresentPlot(std::shared_ptr<const Raster> plot) {
     {
         std::lock_guard lock(plotMutex_);
+        lastPlot_ = plot;
         newestPlot_ = std::move(plot);
     }
     if (!plotPosted_.exchange(true)) Post([this] { ShowNewestPlot(); });
+}
+
+std::shared_ptr<const Raster> QtWindowPort::LastPlot() {
+    std::lock_guard lock(plotMutex_);
+    return lastPlot_;
 }
 
 void QtWindowPort::ShowNewestPlot() {

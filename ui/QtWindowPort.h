@@ -45,6 +45,9 @@ public:
     // Pictures that arrive faster than the UI thread shows them are dropped but the newest.
     void PresentPlot(std::shared_ptr<const Raster> plot) override;
 
+    // The picture presented last, shown already or not; null before the first. Any thread.
+    std::shared_ptr<const Raster> LastPlot();
+
     // Queues any call to the UI thread, as the calls above are.
     void Post(std::function<void()> call);
 
@@ -76,5 +79,6 @@ private:
 
     std::mutex plotMutex_;
     std::shared_ptr<const Raster> newestPlot_;  // guarded by plotMutex_
+    std::shared_ptr<const Raster> lastPlot_;    // guarded by plotMutex_
     std::atomic<bool> plotPosted_{false};
 };

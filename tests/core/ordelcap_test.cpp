@@ -170,6 +170,23 @@ TEST(CaptureCommandLine, GoodAndBadLines) {
         EXPECT_EQ(line.Options.SpectrumWindow, (WindowChoice{kind}));
     }
 
+    // --serve listens on the loopback unless an address is named, and runs until stopped.
+    struct Served {
+        const char* value;
+        const char* address;
+        uint16_t port;
+    };
+    for (const Served& s : {Served{"5025", "127.0.0.1", 5025}, Served{"0", "127.0.0.1", 0},
+                            Served{"0.0.0.0:5025", "0.0.0.0", 5025},
+                            Served{"192.168.1.7:65535", "192.168.1.7", 65535}}) {
+        const ParsedCapture served = ParseCaptureArguments({"--port", "p", "--serve", s.value});
+        EXPECT_EQ(served.Error, "") << s.value;
+        ASSERT_TRUE(served.Options.Serve) << s.value;
+        EXPECT_EQ(served.Options.Serve->Address, s.address);
+        EXPECT_EQ(served.Options.Serve->Port, s.port);
+        EXPECT_FALSE(served.Options.Records) << "no record count ends a served capture";
+    }
+
     struct Bad {
         std::vector<std::string> arguments;
         std::string error;
@@ -229,6 +246,16 @@ TEST(CaptureCommandLine, GoodAndBadLines) {
         {{"--port", "p", "--history="}, "bad value '' for --history: a file name"},
         {{"--port", "p", "--math", "CH1/CH2"},
          "bad value 'CH1/CH2' for --math: CH1+CH2, CH1-CH2, CH2-CH1, CH1xCH2, -CH1 or -CH2"},
+        {{"--port", "p", "--serve", "65536"},
+         "bad value '65536' for --serve: [ADDRESS:]PORT such as 5025"},
+        {{"--port", "p", "--serve", ":5025"},
+         "bad value ':5025' for --serve: [ADDRESS:]PORT such as 5025"},
+        {{"--port", "p", "--serve", "localhost:"},
+         "bad value 'localhost:' for --serve: [ADDRESS:]PORT such as 5025"},
+        {{"--port", "p", "--serve", "5025", "--records", "3"},
+         "--serve runs until stopped: no --records, --duration or --single"},
+        {{"--port", "p", "--single", "--serve", "5025"},
+         "--serve runs until stopped: no --records, --duration or --single"},
     };
     for (const Bad& b : bad) {
         SCOPED_TRACE(b.error);

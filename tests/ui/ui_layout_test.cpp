@@ -332,7 +332,9 @@ private slots:
               {"CaptureMeasurements", "&Measurements", true},
               {"CaptureSpectrum", "S&pectrum", true}}},
             {"&Generator", {{"GenDownload540", "&Download (WG540)", true}}},
-            {"&Options", {{"actPortSetup", "&Port setup", true}}},
+            {"&Options",
+             {{"actPortSetup", "&Port setup", true},
+              {"actRemoteControl", "&Remote Control...", true}}},
             {"&Help", {{"HelpAbout", "&About", true}}},
         };
         const QList<QAction*> bar = started->window->mnMain->actions();

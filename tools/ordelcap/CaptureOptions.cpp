@@ -81,6 +81,18 @@ std::optional<std::vector<Measurement>> MeasurementList(const std::string& text)
     return list;
 }
 
+// [ADDRESS:]PORT
+std::optional<ServeAddress> ServeAddressOf(const std::string& text) {
+    ServeAddress serve;
+    const size_t colon = text.rfind(':');
+    if (colon != std::string::npos) serve.Address = text.substr(0, colon);
+    const auto port = WholeNumber<uint16_t>(text.substr(colon == std::string::npos ? 0 : colon + 1),
+                                            0, UINT16_MAX);
+    if (!port || serve.Address.empty()) return std::nullopt;
+    serve.Port = *port;
+    return serve;
+}
+
 const std::map<std::string, ValueTaker>& ValueOptions() {
     static const std::map<std::string, ValueTaker> options = {
         {"--port",
@@ -181,6 +193,11 @@ const std::map<std::string, ValueTaker>& ValueOptions() {
              return o.Math ? std::string()
                            : Bad("--math", v, "CH1+CH2, CH1-CH2, CH2-CH1, CH1xCH2, -CH1 or -CH2");
          }},
+        {"--serve",
+         [](CaptureOptions& o, const std::string& v) {
+             o.Serve = ServeAddressOf(v);
+             return o.Serve ? std::string() : Bad("--serve", v, "[ADDRESS:]PORT such as 5025");
+         }},
     };
     return options;
 }
@@ -232,11 +249,13 @@ ParsedCapture ParseCaptureArguments(const std::vector<std::string>& arguments) {
         parsed.Error = "--port is needed (ordelcap --list-ports shows the ports)";
     } else if (options.Records && options.Duration) {
         parsed.Error = "--records and --duration do not go together";
+    } else if (options.Serve && (options.Records || options.Duration || single)) {
+        parsed.Error = "--serve runs until stopped: no --records, --duration or --single";
     } else if (single && options.TrigMode && options.TrigMode != TrigModeOfLabel("SINGLE")) {
         parsed.Error = "--single and --trigger-mode ask for different trigger modes";
     }
     if (single) options.TrigMode = TrigModeOfLabel("SINGLE");
-    if (!options.Records && !options.Duration) options.Records = 1;
+    if (!options.Records && !options.Duration && !options.Serve) options.Records = 1;
     return parsed;
 }
 
@@ -284,6 +303,9 @@ Captures records from a serial-port oscilloscope without a window and writes the
                          file (the oldest go first beyond 256 MiB)
   --math EXPR            the math channel, CH1+CH2, CH1-CH2, CH2-CH1, CH1xCH2, -CH1 or
                          -CH2 in volts: a MATH column in --export, MATH lines in --measure
+  --serve [ADDRESS:]PORT  a SCPI instrument on the TCP port (5025 by custom; 0: any free
+                         port) until Ctrl+C or SIGTERM, at 127.0.0.1 unless an address
+                         is named; one client at a time (see docs/remote-control.md)
   --list-ports           the serial ports present, with what stands behind each
   --quiet                no progress on standard error
   --help                 this text

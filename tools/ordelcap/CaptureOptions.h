@@ -17,6 +17,12 @@ constexpr int ExitNoDevice = 1;  // no device answered, the connection was lost 
 constexpr int ExitUsage = 2;
 constexpr int ExitFileFailed = 3;
 
+// Where --serve listens: 127.0.0.1 unless an address is named.
+struct ServeAddress {
+    std::string Address = "127.0.0.1";
+    uint16_t Port = 0;  // 0: any free port, named on standard error
+};
+
 struct CaptureOptions {
     std::string Port;
     std::optional<uint32_t> Baud;     // none: the settings file's default, 38400
@@ -39,6 +45,7 @@ struct CaptureOptions {
     std::string RecordStream;          // stream file of every byte to and from the device
     std::string History;               // history file of every record taken
     std::optional<MathOperation> Math;  // the math channel in the export and the measurements
+    std::optional<ServeAddress> Serve;  // SCPI remote control until stopped
     bool ListPorts = false;
     bool Quiet = false;
     bool Help = false;

@@ -28,6 +28,8 @@
 #include "measure/MeasureLog.h"
 #include "measure/SpectrumCsv.h"
 #include "model/Oscilloscope.h"
+#include "remote/RemoteInstrument.h"
+#include "remote/ScpiServer.h"
 #include "session/Session.h"
 #include "tools/ordelcap/CaptureMath.h"
 #include "tools/ordelcap/PanelLabels.h"
@@ -140,6 +142,12 @@ private:
     std::vector<Taken> waiting_;
 };
 
+// The plot of the scope on screen, drawn now; the caller holds the display lock.
+std::shared_ptr<const Raster> DrawPlot(Program& program, ConsoleWindow& console) {
+    RenderPlot(program);
+    return console.LastPlot();
+}
+
 std::string Seconds(std::chrono::duration<double> elapsed) {
     char text[32];
     std::snprintf(text, sizeof text, "%.1f s", elapsed.count());
@@ -175,7 +183,8 @@ void PrintPorts(std::ostream& out, const PortRoots& roots) {
 }
 
 int RunCapture(const CaptureOptions& options, std::ostream& out, std::ostream& err,
-               const std::atomic<bool>& stop, const PictureWriter& writePicture) {
+               const std::atomic<bool>& stop, const PictureWriter& writePicture,
+               const PictureEncoder& encodePicture) {
     ConsoleWindow console(err, options.Quiet);
     MeasureLog measureLog;
     if (!options.Log.empty() &&
@@ -255,6 +264,36 @@ int RunCapture(const CaptureOptions& options, std::ostream& out, std::ostream& e
         return endWithoutDevice(options.Port + " is a waveform generator, which records nothing");
     }
 
+    // The remote control: commands reach the live scope from the server's thread.
+    std::unique_ptr<RemoteInstrument> instrument;
+    std::unique_ptr<ScpiServer> server;
+    if (options.Serve) {
+        instrument = std::make_unique<RemoteInstrument>(session);
+        if (encodePicture) {
+            instrument->SetPlotPicture([&] {
+                std::shared_ptr<const Raster> plot;
+                PictureCaption caption;
+                {
+                    std::lock_guard lock(program.DisplayMutex);
+                    plot = DrawPlot(program, console);
+                    caption = CaptionOf(live, LocalTimeNow());
+                }
+                return plot ? encodePicture(*plot, caption) : std::string();
+            });
+        }
+        server = std::make_unique<ScpiServer>(*instrument);
+        server->OnLog(log);
+        std::string error;
+        if (!server->Start(options.Serve->Address, options.Serve->Port, error)) {
+            session.Disconnect();
+            console.Print("cannot serve on " + error);
+            finishStreamRecording();
+            return ExitUsage;
+        }
+        console.Print("serving SCPI on " + options.Serve->Address + ":" +
+                      std::to_string(server->Port()));
+    }
+
     const auto start = Clock::now();
     const std::chrono::duration<double> timeout(options.Timeout);
     auto nextProgress = start + ProgressEvery;
@@ -275,6 +314,7 @@ int RunCapture(const CaptureOptions& options, std::ostream& out, std::ostream& e
             ended = "connection lost";
             break;
         }
+        if (server) continue;  // until stopped
         if (options.Records && records >= *options.Records) break;
         if (options.Duration && now - start >= std::chrono::duration<double>(*options.Duration))
             break;
@@ -289,6 +329,7 @@ int RunCapture(const CaptureOptions& options, std::ostream& out, std::ostream& e
         }
     }
 
+    if (server) server->Stop();
     // The record readable now is the last one; the device is let go before the files are made.
     session.Stop();
     session.Disconnect();
@@ -347,11 +388,11 @@ int RunCapture(const CaptureOptions& options, std::ostream& out, std::ostream& e
                                options.Export, math ? math->Columns : std::vector<SpreadsheetColumn>()),
               options.Export);
     if (!options.Png.empty() && writePicture) {
+        std::shared_ptr<const Raster> plot;
         {
             std::lock_guard lock(program.DisplayMutex);
-            RenderPlot(program);
+            plot = DrawPlot(program, console);
         }
-        const std::shared_ptr<const Raster> plot = console.LastPlot();
         wrote(plot &&
                   ReportFileWrite(console, writePicture(*plot, caption, options.Png), options.Png),
               options.Png);

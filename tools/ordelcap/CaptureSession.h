@@ -20,11 +20,17 @@ class Raster;
 using PictureWriter = std::function<FileWriteResult(
     const Raster& plot, const PictureCaption& caption, const std::string& path)>;
 
+// The plot with its caption as the bytes of a PNG file (empty when encoding fails), for the
+// remote control's :DISPlay:DATA?.
+using PictureEncoder =
+    std::function<std::string(const Raster& plot, const PictureCaption& caption)>;
+
 // Returns the exit code. `stop` is set from a signal handler (Ctrl+C, SIGTERM); the measurements
 // asked for go to `out`, progress and the log to `err` (only errors with Quiet). `writePicture`
-// makes the --png file.
+// makes the --png file, `encodePicture` the picture a remote client asks for.
 int RunCapture(const CaptureOptions& options, std::ostream& out, std::ostream& err,
-               const std::atomic<bool>& stop, const PictureWriter& writePicture = {});
+               const std::atomic<bool>& stop, const PictureWriter& writePicture = {},
+               const PictureEncoder& encodePicture = {});
 
 // Prints each port present on a line of its own: the path and, after a tab, what stands behind
 // it when that is known.

@@ -35,8 +35,17 @@ FileWriteResult WritePicture(const Raster& plot, const PictureCaption& caption,
     return SavePicture(ComposePlotPicture(plot, caption, PictureStyle{}), path);
 }
 const PictureWriter Pictures = WritePicture;
+
+// The same picture as the bytes of a PNG file, for a remote client.
+std::string EncodePlotPicture(const Raster& plot, const PictureCaption& caption) {
+    const QByteArray png =
+        EncodePicture(ComposePlotPicture(plot, caption, PictureStyle{}), "plot.png");
+    return std::string(png.constData(), static_cast<size_t>(png.size()));
+}
+const PictureEncoder PictureBytes = EncodePlotPicture;
 #else
 const PictureWriter Pictures;
+const PictureEncoder PictureBytes;
 #endif
 
 void RequestStop(int) {
@@ -70,5 +79,14 @@ int main(int argc, char** argv) {
     action.sa_flags = SA_RESTART;
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
-    return RunCapture(parsed.Options, std::cout, std::cerr, stopRequested, Pictures);
+#ifdef ORDELCAP_PICTURES
+    // A served capture draws pictures on the server's thread for as long as it runs: the
+    // application they need is made here, on the main thread, first.
+    std::unique_ptr<QGuiApplication> gui;
+    if (parsed.Options.Serve) {
+        qInstallMessageHandler(QtErrorsOnly);
+        gui = MakeOffscreenGui();
+    }
+#endif
+    return RunCapture(parsed.Options, std::cout, std::cerr, stopRequested, Pictures, PictureBytes);
 }
