@@ -4,7 +4,8 @@ and by lxi-tools, against the device simulator: identity, settings round trips, 
 equal to the one --out writes, measurements equal to --measure, the plot as a PNG picture, fifty
 pipelined commands answered in order, and the error queue's -113 and -222.
 
-Usage: pyvisa_client_test.py ORDELCAP ORDELSIM-DEVICE WORK_FOLDER"""
+Usage: pyvisa_client_test.py ORDELCAP ORDELSIM-DEVICE WORK_FOLDER pictures|no-pictures
+(an ordelcap built without the window layer has no picture to send: it refuses with -200)"""
 
 import os
 import re
@@ -16,7 +17,7 @@ import time
 
 import pyvisa
 
-ordelcap, simulator, work = sys.argv[1:4]
+ordelcap, simulator, work, pictures = sys.argv[1:5]
 os.makedirs(work, exist_ok=True)
 failures = []
 
@@ -109,9 +110,14 @@ try:
     for key in measures.split(","):
         for ch in (1, 2):
             measured[(key, "CH%d" % ch)] = scope.query(":MEAS:%s? CHAN%d" % (key, ch))
-    png = scope.query_binary_values(":DISPlay:DATA? PNG", datatype="B", container=bytes)
-    check(png.startswith(b"\x89PNG\r\n\x1a\n") and len(png) > 1000,
-          "the plot as a PNG picture: %d bytes" % len(png))
+    if pictures == "pictures":
+        png = scope.query_binary_values(":DISPlay:DATA? PNG", datatype="B", container=bytes)
+        check(png.startswith(b"\x89PNG\r\n\x1a\n") and len(png) > 1000,
+              "the plot as a PNG picture: %d bytes" % len(png))
+    else:
+        scope.write(":DISPlay:DATA? PNG")
+        error = scope.query("SYST:ERR?")
+        check(error.startswith("-200,"), "no picture without the window layer: %r" % error)
     scope.close()
 
     # lxi-tools over a raw socket.
