@@ -230,8 +230,8 @@ private slots:
         RecordCounter records(started.program);
         QTest::mouseClick(measurements->btnLogToFile, Qt::LeftButton);
         QVERIFY(measurements->Logging());
-        // The log reaches the last record the program took since it started (but one crossing
-        // the start), however late the window gets to it; a record the worker had to drop on a
+        // The log reaches the records the program took since it started (but one crossing the
+        // start), however late the window gets to them; a record the worker had to drop on a
         // busy machine leaves a gap in the numbers.
         const auto lastLogged = [&]() -> uint64_t {
             const std::string logged = ReadWholeFile(path.toStdString());
@@ -239,8 +239,11 @@ private slots:
             if (lines.size() < 2 || logged.back() != '\n') return 0;
             return std::stoull(Fields(lines.back(), ',')[2]);
         };
+        // The stream goes on meanwhile, so the log is asked to reach the record that was the
+        // newest at one moment: a slow worker (a sanitizer build) never catches a moving one.
         QTRY_VERIFY_WITH_TIMEOUT(records.Taken() >= 6, Patience);
-        QTRY_VERIFY_WITH_TIMEOUT(lastLogged() + 1 >= records.Taken(), Patience);
+        const uint64_t newest = records.Taken();
+        QTRY_VERIFY_WITH_TIMEOUT(lastLogged() + 1 >= newest, Patience);
         records.Stop();
         QTest::mouseClick(measurements->btnStopLog, Qt::LeftButton);
         QVERIFY(!measurements->Logging());
