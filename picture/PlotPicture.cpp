@@ -190,6 +190,12 @@ QByteArray EncodePicture(const QImage& picture, const QString& fileName) {
     return EncodeWithWriter(picture, "png", PngQuality);
 }
 
+std::string PlotPicturePng(const Raster& plot, const PictureCaption& caption) {
+    const QByteArray png =
+        EncodePicture(ComposePlotPicture(plot, caption, PictureStyle{}), "plot.png");
+    return std::string(png.constData(), static_cast<size_t>(png.size()));
+}
+
 FileWriteResult SavePicture(const QImage& picture, const std::string& path) {
     const QByteArray bytes = EncodePicture(picture, QString::fromStdString(path));
     if (bytes.isEmpty()) return FileWriteResult::CannotWrite;

@@ -55,6 +55,10 @@ QImage ComposeCaptionedPicture(const QImage& picture, const PictureCaption& capt
 // anything else PNG. Empty when the encoder fails.
 QByteArray EncodePicture(const QImage& picture, const QString& fileName);
 
+// The plot's picture with its caption as the bytes of a PNG file (for a remote client); empty when
+// the encoder fails.
+std::string PlotPicturePng(const Raster& plot, const PictureCaption& caption);
+
 // Encodes the picture and writes it as a waveform file is written: the old file is replaced only
 // once the new one is complete.
 FileWriteResult SavePicture(const QImage& picture, const std::string& path);

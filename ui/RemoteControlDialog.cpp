@@ -75,9 +75,7 @@ std::string RemoteControlDialog::PlotPicturePng() const {
     PictureCaption caption;
     UseShownScope(window_.Prog,
                   [&caption](Oscilloscope& shown) { caption = CaptionOf(shown, LocalTimeNow()); });
-    const QByteArray png =
-        EncodePicture(ComposePlotPicture(*plot, caption, PictureStyle{}), "plot.png");
-    return std::string(png.constData(), static_cast<size_t>(png.size()));
+    return ::PlotPicturePng(*plot, caption);
 }
 
 void RemoteControlDialog::ServeChanged(bool on) {

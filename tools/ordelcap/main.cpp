@@ -37,12 +37,7 @@ FileWriteResult WritePicture(const Raster& plot, const PictureCaption& caption,
 const PictureWriter Pictures = WritePicture;
 
 // The same picture as the bytes of a PNG file, for a remote client.
-std::string EncodePlotPicture(const Raster& plot, const PictureCaption& caption) {
-    const QByteArray png =
-        EncodePicture(ComposePlotPicture(plot, caption, PictureStyle{}), "plot.png");
-    return std::string(png.constData(), static_cast<size_t>(png.size()));
-}
-const PictureEncoder PictureBytes = EncodePlotPicture;
+const PictureEncoder PictureBytes = PlotPicturePng;
 #else
 const PictureWriter Pictures;
 const PictureEncoder PictureBytes;
