@@ -155,4 +155,29 @@ TEST(RasterTest, StoresOpaqueRgbWordsRowAfterRow) {
     EXPECT_EQ(words[2 * Raster::Width + 3], 0xff000000u);
 }
 
+// A canvas of another size clips to its own sides; a column covers both of its ends.
+TEST(CanvasTest, ClipsToItsOwnSizeAndResizes) {
+    Canvas canvas(7, 3, 0x000000);
+    canvas.DrawLine(-10, 1, 100, 1, Ink);
+    canvas.DrawColumn(2, 5, -5, Ink);
+    canvas.SetPixel(7, 0, Ink);
+    EXPECT_EQ(std::count(canvas.Pixels(), canvas.Pixels() + 21, Canvas::Opaque(Ink)), 7 + 2);
+    EXPECT_EQ(canvas.PixelAt(6, 1), Ink);
+    EXPECT_EQ(canvas.PixelAt(2, 0), Ink);
+    EXPECT_EQ(canvas.PixelAt(2, 2), Ink);
+
+    canvas.DrawColumn(4, 2, 2, 0x123456);  // one row
+    EXPECT_EQ(canvas.PixelAt(4, 2), 0x123456u);
+    EXPECT_EQ(canvas.PixelAt(4, 0), 0u);
+
+    canvas.Resize(1920, 1080, 0x102030);
+    EXPECT_EQ(canvas.Columns(), 1920);
+    EXPECT_EQ(canvas.PixelAt(1919, 1079), 0x102030u);
+    canvas.Resize(0, 1080);
+    EXPECT_EQ(canvas.Columns(), 0);
+    EXPECT_EQ(canvas.Rows(), 0);
+    canvas.DrawLine(0, 0, 5, 5, Ink);  // nothing to draw on, nothing written
+    EXPECT_EQ(canvas.PixelAt(0, 0), 0u);
+}
+
 }  // namespace

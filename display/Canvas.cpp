@@ -1,4 +1,4 @@
-#include "display/Raster.h"
+#include "display/Canvas.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -33,37 +33,48 @@ Span OpenSpan(int64_t from, int64_t to, int size) {
 
 }  // namespace
 
-Raster::Raster(Rgb background) : pixels_(size_t{Width} * Height, Opaque(background)) {}
+Canvas::Canvas(int columns, int rows, Rgb background) { Resize(columns, rows, background); }
 
-void Raster::Fill(Rgb colour) {
+void Canvas::Resize(int columns, int rows, Rgb background) {
+    columns_ = columns > 0 && rows > 0 ? columns : 0;
+    rows_ = columns > 0 && rows > 0 ? rows : 0;
+    pixels_.assign(size_t(columns_) * size_t(rows_), Opaque(background));
+}
+
+void Canvas::Fill(Rgb colour) {
     std::fill(pixels_.begin(), pixels_.end(), Opaque(colour));
 }
 
-Rgb Raster::PixelAt(int x, int y) const {
-    if (x < 0 || x >= Width || y < 0 || y >= Height) return 0;
-    return pixels_[size_t(y) * Width + size_t(x)] & 0xffffffu;
+Rgb Canvas::PixelAt(int x, int y) const {
+    if (x < 0 || x >= columns_ || y < 0 || y >= rows_) return 0;
+    return pixels_[size_t(y) * size_t(columns_) + size_t(x)] & 0xffffffu;
 }
 
-void Raster::SetPixel(int x, int y, Rgb colour) {
-    if (x < 0 || x >= Width || y < 0 || y >= Height) return;
-    pixels_[size_t(y) * Width + size_t(x)] = Opaque(colour);
+void Canvas::SetPixel(int x, int y, Rgb colour) {
+    if (x < 0 || x >= columns_ || y < 0 || y >= rows_) return;
+    pixels_[size_t(y) * size_t(columns_) + size_t(x)] = Opaque(colour);
 }
 
-void Raster::DrawHorizontal(int y, int64_t fromX, int64_t toX, uint32_t word) {
-    if (y < 0 || y >= Height) return;
-    const Span span = OpenSpan(fromX, toX, Width);
+void Canvas::DrawColumn(int x, int y0, int y1, Rgb colour) {
+    if (y0 > y1) std::swap(y0, y1);
+    DrawVertical(x, y0, int64_t{y1} + 1, Opaque(colour));
+}
+
+void Canvas::DrawHorizontal(int y, int64_t fromX, int64_t toX, uint32_t word) {
+    if (y < 0 || y >= rows_) return;
+    const Span span = OpenSpan(fromX, toX, columns_);
     if (span.first > span.last) return;
-    const auto row = pixels_.begin() + int64_t{y} * Width;
+    const auto row = pixels_.begin() + int64_t{y} * columns_;
     std::fill(row + span.first, row + span.last + 1, word);
 }
 
-void Raster::DrawVertical(int x, int64_t fromY, int64_t toY, uint32_t word) {
-    if (x < 0 || x >= Width) return;
-    const Span span = OpenSpan(fromY, toY, Height);
-    for (int64_t y = span.first; y <= span.last; ++y) pixels_[size_t(y) * Width + size_t(x)] = word;
+void Canvas::DrawVertical(int x, int64_t fromY, int64_t toY, uint32_t word) {
+    if (x < 0 || x >= columns_) return;
+    const Span span = OpenSpan(fromY, toY, rows_);
+    for (int64_t y = span.first; y <= span.last; ++y) pixels_[size_t(y) * size_t(columns_) + size_t(x)] = word;
 }
 
-void Raster::DrawLine(int x0, int y0, int x1, int y1, Rgb colour) {
+void Canvas::DrawLine(int x0, int y0, int x1, int y1, Rgb colour) {
     const uint32_t word = Opaque(colour);
     const int64_t dx = int64_t{x1} - x0;
     const int64_t dy = int64_t{y1} - y0;
@@ -87,7 +98,7 @@ void Raster::DrawLine(int x0, int y0, int x1, int y1, Rgb colour) {
 
     // Only the steps that land inside the raster along the walked axis are visited, so a line
     // with far-away end points costs no more than one across the raster.
-    const Span steps = StepsInside(along0, direction, length, alongX ? Width : Height);
+    const Span steps = StepsInside(along0, direction, length, alongX ? columns_ : rows_);
     if (steps.first > steps.last) return;
 
     // across(k) = across0 + floor((2k * crossDelta + length) / (2 * length)); at step 0 the
@@ -105,8 +116,8 @@ void Raster::DrawLine(int x0, int y0, int x1, int y1, Rgb colour) {
         const int64_t across = across0 + offset;
         const int64_t x = alongX ? along : across;
         const int64_t y = alongX ? across : along;
-        if (x >= 0 && x < Width && y >= 0 && y < Height)
-            pixels_[size_t(y) * Width + size_t(x)] = word;
+        if (x >= 0 && x < columns_ && y >= 0 && y < rows_)
+            pixels_[size_t(y) * size_t(columns_) + size_t(x)] = word;
         remainder += 2 * crossDelta;
         if (remainder >= denominator) {
             remainder -= denominator;
@@ -118,12 +129,12 @@ void Raster::DrawLine(int x0, int y0, int x1, int y1, Rgb colour) {
     }
 }
 
-void Raster::MoveTo(int x, int y) {
+void Canvas::MoveTo(int x, int y) {
     penX_ = x;
     penY_ = y;
 }
 
-void Raster::LineTo(int x, int y, Rgb colour) {
+void Canvas::LineTo(int x, int y, Rgb colour) {
     DrawLine(penX_, penY_, x, y, colour);
     MoveTo(x, y);
 }
