@@ -13,7 +13,7 @@ if [ ! -f "$build/compile_commands.json" ]; then
   exit 2
 fi
 
-folders='core|model|link|display|files|app|measure|session|remote|analysis|history|spectrum|picture|ui|tools'
+folders='core|model|link|display|files|app|measure|session|remote|analysis|history|spectrum|viewer|picture|ui|tools'
 run-clang-tidy -quiet -j "$(nproc)" -p "$build" "^$PWD/($folders)/" >"$build/clang-tidy.log" 2>&1 || {
   grep -E 'warning:|error:' "$build/clang-tidy.log" | sort -u >&2 || cat "$build/clang-tidy.log" >&2
   echo "clang-tidy found the above (the whole output: $build/clang-tidy.log)" >&2
