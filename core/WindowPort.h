@@ -52,6 +52,10 @@ public:
     virtual void SetRecordLengthItems(const std::vector<std::string>& /*items*/) {}
     // Every readout refresh, the run-state label and a redraw of ShownScope.
     virtual void RefreshAll() {}
+    // Another thread (a remote control) has put the live scope on screen in place of a recall:
+    // unless a recall has been shown since, no recall's button stays checked and the recall
+    // actions are off, as after Run.
+    virtual void LiveScopeShown() {}
 
     // The stream recording ended by itself (a write failed, which was reported): its file is
     // to be closed and the controls to show that nothing is recorded.

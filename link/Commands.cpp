@@ -40,8 +40,8 @@ int16_t DeviceTriggerLevel(int16_t trigLvl, int16_t ref) {
     return static_cast<int16_t>(fromMidScale / 3);
 }
 
-// The settings a settings frame carries, copied from the shown scope under the display lock:
-// the frame is built and queued outside it.
+// The settings a settings frame carries, copied from a scope under the display lock: the frame
+// is built and queued outside it.
 struct ShownSettings {
     int16_t DeviceModel, Timebase, TrigMode, TrigSlope, TrigSrc, TrigPos, TrigSen, TrigLvl;
     uint16_t HPos;
@@ -49,26 +49,29 @@ struct ShownSettings {
     int16_t Vsen[2], Cpl[2], Vpos[2], Ref[2];
 };
 
+ShownSettings SettingsOf(const Oscilloscope& scope) {
+    return ShownSettings{
+        .DeviceModel = scope.DeviceModel,
+        .Timebase = scope.GetTimebase(),
+        .TrigMode = scope.GetTrigMode(),
+        .TrigSlope = scope.GetTrigSlope(),
+        .TrigSrc = scope.GetTrigSrc(),
+        .TrigPos = scope.GetTrigPos(),
+        .TrigSen = scope.GetTrigSen(),
+        .TrigLvl = scope.GetTrigLvl(),
+        .HPos = scope.GetHPos(),
+        .RecLen = scope.GetRecLen(),
+        .Vsen = {scope.GetVsen(1), scope.GetVsen(2)},
+        .Cpl = {scope.GetCpl(1), scope.GetCpl(2)},
+        .Vpos = {scope.GetVpos(1), scope.GetVpos(2)},
+        .Ref = {scope.Ch[0].Ref, scope.Ch[1].Ref},
+    };
+}
+
 std::optional<ShownSettings> TakeShownSettings(Program& program) {
     std::optional<ShownSettings> settings;
-    UseShownScope(program, [&settings](const Oscilloscope& scope) {
-        settings = ShownSettings{
-            .DeviceModel = scope.DeviceModel,
-            .Timebase = scope.GetTimebase(),
-            .TrigMode = scope.GetTrigMode(),
-            .TrigSlope = scope.GetTrigSlope(),
-            .TrigSrc = scope.GetTrigSrc(),
-            .TrigPos = scope.GetTrigPos(),
-            .TrigSen = scope.GetTrigSen(),
-            .TrigLvl = scope.GetTrigLvl(),
-            .HPos = scope.GetHPos(),
-            .RecLen = scope.GetRecLen(),
-            .Vsen = {scope.GetVsen(1), scope.GetVsen(2)},
-            .Cpl = {scope.GetCpl(1), scope.GetCpl(2)},
-            .Vpos = {scope.GetVpos(1), scope.GetVpos(2)},
-            .Ref = {scope.Ch[0].Ref, scope.Ch[1].Ref},
-        };
-    });
+    UseShownScope(program,
+                  [&settings](const Oscilloscope& scope) { settings = SettingsOf(scope); });
     return settings;
 }
 
@@ -153,6 +156,19 @@ void SendModel4Settings(SerialLink& link, const ShownSettings& settings) {
     link.SendFrame(link.TxFrame, Model4SettingsLength);
 }
 
+void SendSettings(SerialLink& link, const ShownSettings& settings) {
+    switch (settings.DeviceModel) {
+        case 3:
+            SendModel3Settings(link, settings);
+            break;
+        case 4:
+            SendModel4Settings(link, settings);
+            break;
+        default:
+            break;
+    }
+}
+
 }  // namespace
 
 int SendCommand(SerialLink& link, uint8_t id) {
@@ -183,16 +199,15 @@ void SendConfigSettings(SerialLink& link) {
 }
 
 void PushSettings(SerialLink& link) {
-    const std::optional<ShownSettings> settings = TakeShownSettings(link.Prog());
-    if (!settings) return;
-    switch (settings->DeviceModel) {
-        case 3:
-            SendModel3Settings(link, *settings);
-            break;
-        case 4:
-            SendModel4Settings(link, *settings);
-            break;
-        default:
-            break;
+    if (const std::optional<ShownSettings> settings = TakeShownSettings(link.Prog()))
+        SendSettings(link, *settings);
+}
+
+void PushSettings(SerialLink& link, const Oscilloscope& scope) {
+    ShownSettings settings{};
+    {
+        std::lock_guard lock(link.Prog().DisplayMutex);
+        settings = SettingsOf(scope);
     }
+    SendSettings(link, settings);
 }

@@ -6,6 +6,7 @@
 
 #include "link/FrameIds.h"
 
+class Oscilloscope;
 class SerialLink;
 
 constexpr uint8_t IdentifyRequestId = FrameIds::IdentifyRequest;  // answered with 0xE2
@@ -21,6 +22,8 @@ int SendCommand(SerialLink& link, uint8_t id);
 // Sends the settings of ShownScope in the layout of its model family: 0xE4 for model 3,
 // 0xC0/0x22 for model 4, nothing for any other model.
 void PushSettings(SerialLink& link);
+// The same for `scope`, whether shown or not (read under the display lock).
+void PushSettings(SerialLink& link, const Oscilloscope& scope);
 
 // Builds the model-4 settings frame (0xC0, sub-command 0x22) in TxFrame and queues it.
 void SendConfigSettings(SerialLink& link);

@@ -24,7 +24,7 @@ void RemoteInstrument::AddAcquisitionCommands() {
               [this](ScpiCall& call) {
                   if (!call.AtMost(0)) return;
                   single_.Cancel();
-                  session_.Run();
+                  session_.RunFromElsewhere();
                   session_.Prog().Window->ShowRunState();
               },
               {});
@@ -32,6 +32,7 @@ void RemoteInstrument::AddAcquisitionCommands() {
               [this](ScpiCall& call) {
                   if (!call.AtMost(0)) return;
                   single_.Cancel();
+                  session_.ShowLiveFromElsewhere();
                   session_.Stop();
                   session_.Prog().Window->ShowRunState();
               },

@@ -51,8 +51,9 @@ void RemoteInstrument::Report(int error) {
 }
 
 void RemoteInstrument::ChangeSettings(const std::function<void(Oscilloscope&)>& change) {
+    session_.ShowLiveFromElsewhere();
     session_.ChangeLive(change);
-    session_.PushSettings();
+    session_.PushLiveSettings();
     session_.Prog().Window->RefreshAll();
 }
 

@@ -50,7 +50,8 @@ public:
 private:
     void Report(int error);
     // A setting of the live scope changed under the display lock, sent to the device, and the
-    // panel told.
+    // panel told. A recall on screen makes way for the live scope, whose settings the panel
+    // then shows.
     void ChangeSettings(const std::function<void(Oscilloscope&)>& change);
     // ChangeSettings with `change` when `value` lies within the model's limits [lowest, highest];
     // -222, the setting unchanged, otherwise.

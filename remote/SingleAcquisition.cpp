@@ -29,7 +29,7 @@ void SingleAcquisition::Start() {
     // The session's own counter stops the scope on this record before observers added later,
     // this one among them, are told of it.
     session_.StopAfter(1);
-    session_.Run();
+    session_.RunFromElsewhere();
 }
 
 void SingleAcquisition::Cancel() {

@@ -83,10 +83,36 @@ bool Session::PortOpen() const {
 }
 
 void Session::Run() {
-    recordsTaken_.store(0);
-    ChangeLive([](Oscilloscope& live) { live.RunState = Running; });
+    RunLive();
     recalls_.UncheckCurrentRecall();
-    ShowLive();
+}
+
+void Session::RunFromElsewhere() {
+    if (RunLive()) program_.Window->LiveScopeShown();
+}
+
+void Session::ShowLiveFromElsewhere() {
+    bool switched = false;
+    ChangeLive([this, &switched](Oscilloscope&) { switched = PutLiveOnScreen(); });
+    if (switched) program_.Window->LiveScopeShown();
+}
+
+// Running and shown in one hold of the display lock, so the I/O thread announces the first
+// record it takes.
+bool Session::RunLive() {
+    recordsTaken_.store(0);
+    bool switched = false;
+    ChangeLive([this, &switched](Oscilloscope& live) {
+        live.RunState = Running;
+        switched = PutLiveOnScreen();
+    });
+    return switched;
+}
+
+bool Session::PutLiveOnScreen() {
+    const bool switched = program_.ShownScope.load() != live_.get();
+    program_.ShownScope.store(live_.get());
+    return switched;
 }
 
 void Session::Stop() {
@@ -112,6 +138,10 @@ void Session::RecordCounter::RecordTaken(const Oscilloscope&) {
 
 void Session::PushSettings() {
     ::PushSettings(link_);
+}
+
+void Session::PushLiveSettings() {
+    if (live_) ::PushSettings(link_, *live_);
 }
 
 void Session::AfterDeviceSettings(std::function<void(Oscilloscope&)> apply) {

@@ -6,8 +6,9 @@
 //
 // Everything here is called from one controlling thread (the window's UI thread, ordelcap's
 // main thread); the I/O thread feeds the live scope, and the observers are told on it. A remote
-// control's command thread also calls ChangeLive, Run, Stop, StopAfter and PushSettings, which
-// change the live scope only under the display lock or through atomics.
+// control's command thread also calls ChangeLive, RunFromElsewhere, ShowLiveFromElsewhere, Stop,
+// StopAfter and PushLiveSettings, which change the live scope and the screen only under the
+// display lock or through atomics and leave the window's controls to the window's own thread.
 
 #include <atomic>
 #include <chrono>
@@ -17,11 +18,11 @@
 #include <string>
 
 #include "app/Connection.h"
+#include "core/RecordObservers.h"
 #include "core/RenderObserver.h"
 #include "files/CaptureUpload.h"
 #include "files/Recalls.h"
 #include "link/SerialLink.h"
-#include "core/RecordObservers.h"
 
 struct Program;
 class DisplayThread;
@@ -76,6 +77,12 @@ public:
     // The live scope runs and is on screen, no recall's button checked: every record the
     // device sends from now on is taken. Counting starts again from 0.
     void Run();
+    // Run from a thread other than the controlling one: the window leaves a recall's view on its
+    // own thread (WindowPort::LiveScopeShown).
+    void RunFromElsewhere();
+    // From any thread: the live scope on screen, switched under the display lock; when a recall
+    // was shown, the window is told (WindowPort::LiveScopeShown).
+    void ShowLiveFromElsewhere();
     // The live scope stops; the record readable now stays on display.
     void Stop();
     // The live scope stops by itself on the `count`th record after Run (0: it does not).
@@ -85,6 +92,8 @@ public:
 
     // The settings of the shown scope to the device, in its model's layout.
     void PushSettings();
+    // The settings of the live scope to the device, whatever scope is shown.
+    void PushLiveSettings();
     // Whenever the device sends its own settings or configuration, which replace the live
     // scope's, `apply` changes the live scope again and the settings go back to the device: on
     // the I/O thread, before the next frame is handled. Only while no port is open.
@@ -134,6 +143,10 @@ private:
     };
 
     std::unique_ptr<Tserial_event> MakeEngine();
+    // The live scope runs, counting from 0; true when a recall was on screen until now.
+    bool RunLive();
+    // The live scope on screen, the display lock held; true when it was not shown until now.
+    bool PutLiveOnScreen();
 
     Program& program_;
     SerialLink link_;

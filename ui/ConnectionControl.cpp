@@ -153,6 +153,13 @@ void TOrdelscope::ShowRunState() {
     }
 }
 
+void TOrdelscope::LeaveRecallView() {
+    Recalls& recalls = DeviceSession.RecallFiles();
+    if (recalls.ShownSlot() >= 0) return;
+    recalls.UncheckCurrentRecall();
+    recalls.EnableRecallActions(false);
+}
+
 void TOrdelscope::RefreshAll() {
     RefreshVsen();
     RefreshCpl();

@@ -145,6 +145,9 @@ public:
     void ShowDisconnected();
     void ShowRunState();
     void RefreshAll();
+    // The live scope was put on screen from another thread: the recall controls as Run leaves
+    // them, unless a recall has been shown since.
+    void LeaveRecallView();
 
     // Main menu and its actions.
     QMenuBar* mnMain;

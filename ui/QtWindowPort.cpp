@@ -124,6 +124,10 @@ void QtWindowPort::RefreshAll() {
     Post([&window = window_] { window.RefreshAll(); });
 }
 
+void QtWindowPort::LiveScopeShown() {
+    Post([&window = window_] { window.LeaveRecallView(); });
+}
+
 int QtWindowPort::TrigLvlMarkerTop(int ch) {
     return trigLvlTop_[ch == 2 ? 1 : 0].load();
 }

@@ -37,6 +37,7 @@ public:
     void EnableChannelGroup(int ch, bool enabled) override;
     void SetRecordLengthItems(const std::vector<std::string>& items) override;
     void RefreshAll() override;
+    void LiveScopeShown() override;
     void StreamRecordingEnded() override;
 
     int TrigLvlMarkerTop(int ch) override;

@@ -1,13 +1,15 @@
 // The session's recalls, upload and generator download driven without a window, as a remote
 // control drives them, against simulated devices on pseudo-terminals: recalls opened, switched
 // and closed while a scope streams and the display thread draws, a buffer uploaded over the
-// recall on screen, a recall's points downloaded to the generator.
+// recall on screen, a recall's points downloaded to the generator, and a remote client's
+// settings and single record going to the live scope while a recall is on screen.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <thread>
@@ -16,6 +18,7 @@
 #include "core/Program.h"
 #include "link/FrameIds.h"
 #include "model/Oscilloscope.h"
+#include "remote/RemoteInstrument.h"
 #include "session/Session.h"
 #include "support/FileFixtures.h"
 #include "support/HexBytes.h"
@@ -132,12 +135,51 @@ TEST_F(SessionTransfersTest, TheGeneratorTakesTheFirst256PointsOfTheRecallOnScre
 
     EXPECT_EQ(session.DownloadToGenerator(), 270);
     ASSERT_TRUE(device->WaitFor(
-        [](const ordelsim::SimulatorStats& s) { return s.FramesReceived[0x14] == 1; },
-        SafetyNet));
+        [](const ordelsim::SimulatorStats& s) { return s.FramesReceived[0x14] == 1; }, SafetyNet));
     std::vector<uint8_t> expected;
     for (Sample sample : Ramp(256, 200)) expected.push_back(static_cast<uint8_t>(sample & 0xFF));
     EXPECT_EQ(device->GeneratorWaveform(), expected);
     EXPECT_TRUE(Logged(window, "270 bytes sent"));
+}
+
+TEST_F(SessionTransfersTest, ARemoteClientWorksOnTheLiveScopeWhileARecallIsShown) {
+    Connect(DeviceKind::Model3);
+    session.ShowLiveStopped();
+    RemoteInstrument instrument{session};
+    ASSERT_TRUE(session.OpenRecall(File("wave.csv", 200)));
+    Oscilloscope* recall = ScopeIn(0);
+    int16_t recallTimebase = 0;
+    {
+        std::lock_guard lock(program.DisplayMutex);
+        recallTimebase = recall->SetTimebase(session.Live()->GetTimebase() == 12 ? 13 : 12);
+    }
+    const int16_t recallVsen = recall->GetVsen(1);
+
+    EXPECT_EQ(instrument.Execute(":CHAN1:SCAL 0.5;SCAL?"), "0.5\n");
+    const Oscilloscope& live = *session.Live();
+    EXPECT_EQ(Shown(), &live) << "the scope the client changes is the one on screen";
+    EXPECT_TRUE(window.WaitFor("LiveScopeShown", 1)) << "the window leaves the recall's view";
+    EXPECT_EQ(recall->GetVsen(1), recallVsen);
+    // The device takes the live scope's settings, not the recall's.
+    ASSERT_TRUE(device->WaitFor(
+        [&live](const ordelsim::SimulatorStats& s) {
+            return s.Settings.Vsen[0] == live.GetVsen(1) &&
+                   s.Settings.Timebase == live.GetTimebase();
+        },
+        SafetyNet))
+        << "the device has the timebase " << device->Stats().Settings.Timebase << ", the recall "
+        << recallTimebase;
+
+    // Back on the recall, a single record is still announced and *OPC? answered.
+    session.ShowRecall(0);
+    auto answer =
+        std::async(std::launch::async, [&instrument] { return instrument.Execute(":SING;*OPC?"); });
+    ASSERT_EQ(answer.wait_for(SafetyNet), std::future_status::ready);
+    EXPECT_EQ(answer.get(), "1\n");
+    EXPECT_EQ(instrument.Execute(":TRIG:STAT?"), "STOP\n");
+    EXPECT_EQ(Shown(), &live);
+    EXPECT_EQ(window.CountOf("LiveScopeShown"), 2u);
+    EXPECT_EQ(instrument.Execute("SYST:ERR?"), "0,\"No error\"\n");
 }
 
 }  // namespace

@@ -45,6 +45,10 @@ void RecordingWindow::RefreshAll() {
     Record("RefreshAll");
 }
 
+void RecordingWindow::LiveScopeShown() {
+    Record("LiveScopeShown");
+}
+
 void RecordingWindow::EnableChannelGroup(int ch, bool enabled) {
     Record("EnableChannelGroup", std::to_string(ch) + (enabled ? " on" : " off"));
 }

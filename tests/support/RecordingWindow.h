@@ -32,6 +32,7 @@ public:
     void EnableChannelGroup(int ch, bool enabled) override;
     void SetRecordLengthItems(const std::vector<std::string>& items) override;
     void RefreshAll() override;
+    void LiveScopeShown() override;
     void StreamRecordingEnded() override;
     void MoveCursorMarker(CursorMarker marker, int edge) override;
     void PresentPlot(std::shared_ptr<const Raster> plot) override;
