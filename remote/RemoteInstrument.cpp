@@ -20,6 +20,7 @@ RemoteInstrument::RemoteInstrument(Session& session) : session_(session), single
     AddTriggerCommands();
     AddWaveformCommands();
     AddMeasureCommands();
+    AddSourceCommands();
 }
 
 std::string RemoteInstrument::Execute(std::string_view message) {

@@ -68,6 +68,7 @@ private:
     void AddTriggerCommands();
     void AddWaveformCommands();
     void AddMeasureCommands();
+    void AddSourceCommands();
 
     Session& session_;
     ScpiTree tree_;

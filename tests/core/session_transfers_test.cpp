@@ -1,8 +1,9 @@
 // The session's recalls, upload and generator download driven without a window, as a remote
 // control drives them, against simulated devices on pseudo-terminals: recalls opened, switched
 // and closed while a scope streams and the display thread draws, a buffer uploaded over the
-// recall on screen, a recall's points downloaded to the generator, and a remote client's
-// settings and single record going to the live scope while a recall is on screen.
+// recall on screen, a recall's points downloaded to the generator by the window's way and by a
+// remote client's, and a remote client's settings and single record going to the live scope
+// while a recall is on screen.
 
 #include <gtest/gtest.h>
 
@@ -180,6 +181,32 @@ TEST_F(SessionTransfersTest, ARemoteClientWorksOnTheLiveScopeWhileARecallIsShown
     EXPECT_EQ(Shown(), &live);
     EXPECT_EQ(window.CountOf("LiveScopeShown"), 2u);
     EXPECT_EQ(instrument.Execute("SYST:ERR?"), "0,\"No error\"\n");
+}
+
+TEST_F(SessionTransfersTest, ARemoteClientDownloadsTheFrameTheGeneratorMenuSends) {
+    Connect(DeviceKind::Generator);
+    RemoteInstrument instrument{session};
+    ASSERT_TRUE(session.OpenRecall(File("wave.csv", 200)));
+    const auto frameCount = [this] { return device->Stats().FramesReceived[0x14]; };
+
+    ASSERT_EQ(session.DownloadToGenerator(), 270);  // Generator > Download
+    ASSERT_TRUE(Eventually([&] { return frameCount() == 1; }));
+    const std::vector<uint8_t> fromMenu = device->LastFrameReceived(0x14);
+    ASSERT_EQ(fromMenu.size(), 270u);
+
+    EXPECT_EQ(instrument.Execute(":SOURce:DATA:DOWNload;:SYST:ERR?"), "0,\"No error\"\n");
+    ASSERT_TRUE(Eventually([&] { return frameCount() == 2; }));
+    EXPECT_EQ(device->LastFrameReceived(0x14), fromMenu);
+    const std::vector<std::string> lines = window.Lines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "270 bytes sent"), 2);
+    // What would be sent, asked without sending it.
+    EXPECT_EQ(instrument.Execute(":SOUR:DATA?;DATA:POIN?"),
+              "#3256" + std::string(fromMenu.begin() + 14, fromMenu.end()) + ";256\n");
+    EXPECT_EQ(frameCount(), 2u);
+
+    // Nothing takes the points once the port is closed.
+    session.Disconnect();
+    EXPECT_EQ(instrument.Execute(":SOUR:DATA:DOWN;:SYST:ERR?"), "-241,\"Hardware missing\"\n");
 }
 
 }  // namespace

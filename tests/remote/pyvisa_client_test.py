@@ -106,6 +106,12 @@ try:
     scope.write(":WAV:FORM ASC")
     ascii_ch2 = [int(v) for v in scope.query(":WAV:DATA?").split(",")]
     check(ascii_ch2 == list(ch2), "ASCii and WORD give the same samples")
+    # The generator's points are the record's on screen; a scope takes no download.
+    points = scope.query_binary_values(":SOURce:DATA?", datatype="B", container=bytes)
+    check(points == bytes(v & 0xFF for v in ch1[:256]), "the generator's points: %r" % points[:8])
+    check(scope.query(":SOUR:DATA:POIN?") == "256", "a download is 256 points")
+    scope.write(":SOURce:DATA:DOWNload")
+    check(scope.query("SYST:ERR?") == '-241,"Hardware missing"', "no generator to download to")
     measured = {}
     for key in measures.split(","):
         for ch in (1, 2):
