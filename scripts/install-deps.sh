@@ -8,6 +8,8 @@ packages=(
   libfftw3-dev pkg-config
   qt6-base-dev libgl-dev fonts-dejavu-core fonts-liberation
   xvfb xauth xdotool ccache
+  # The X11 tests read pixels of the window and what it copied to the clipboard.
+  imagemagick xclip
   # A real VISA client and LXI tools for the remote-control tests.
   python3-pyvisa python3-pyvisa-py lxi-tools
   desktop-file-utils appstream dpkg-dev man-db lintian shared-mime-info libglib2.0-bin

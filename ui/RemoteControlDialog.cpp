@@ -26,7 +26,7 @@ constexpr int ScpiSocketPort = 5025;  // the raw SCPI socket port of LXI instrum
 RemoteControlDialog::RemoteControlDialog(TOrdelscope& window) : QDialog(&window), window_(window) {
     setObjectName("RemoteControlDialog");
     setWindowTitle("Remote Control");
-    cbServe = new QCheckBox("Serve SCPI on TCP (VISA: TCPIP::address::port::SOCKET)", this);
+    cbServe = new QCheckBox("&Serve SCPI on TCP (VISA: TCPIP::address::port::SOCKET)", this);
     cbServe->setObjectName("cbServe");
     edAddress = new QLineEdit("127.0.0.1", this);
     edAddress->setObjectName("edAddress");
@@ -41,8 +41,8 @@ RemoteControlDialog::RemoteControlDialog(TOrdelscope& window) : QDialog(&window)
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
 
     auto* form = new QFormLayout;
-    form->addRow("Address:", edAddress);
-    form->addRow("Port:", edPort);
+    form->addRow("&Address:", edAddress);
+    form->addRow("&Port:", edPort);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(cbServe);
     layout->addLayout(form);

@@ -27,7 +27,7 @@ public:
     // Ends the server before the session it drives: the window calls it as it closes.
     void StopServing();
 
-    QCheckBox* cbServe;  // "Serve SCPI on TCP"
+    QCheckBox* cbServe;  // "Serve SCPI on TCP"; Alt+S, Alt+A and Alt+P reach the three controls
     QLineEdit* edAddress;
     QSpinBox* edPort;
     QLabel* lbState;
