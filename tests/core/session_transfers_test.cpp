@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <future>
@@ -144,7 +145,11 @@ TEST_F(SessionTransfersTest, TheGeneratorTakesTheFirst256PointsOfTheRecallOnScre
 }
 
 TEST_F(SessionTransfersTest, ARemoteClientWorksOnTheLiveScopeWhileARecallIsShown) {
+    // The settings the device reports as it connects are taken before the client changes any.
+    std::atomic<bool> deviceSettingsTaken = false;
+    session.AfterDeviceSettings([&](Oscilloscope&) { deviceSettingsTaken = true; });
     Connect(DeviceKind::Model3);
+    ASSERT_TRUE(Eventually([&] { return deviceSettingsTaken.load(); }));
     session.ShowLiveStopped();
     RemoteInstrument instrument{session};
     ASSERT_TRUE(session.OpenRecall(File("wave.csv", 200)));
