@@ -36,9 +36,13 @@ std::string RemoteInstrument::Execute(std::string_view message) {
             continue;
         }
         if (!command.Query) continue;
-        if (answered) response += ';';
-        response += answer;
-        answered = true;
+        if (answered) {
+            response += ';';
+            response += answer;
+        } else {
+            response = std::move(answer);  // a block is not copied
+            answered = true;
+        }
     }
     Report(parsed.Error);
     if (answered) response += '\n';

@@ -36,7 +36,11 @@ std::optional<double> PrefixFactor(std::string_view prefix) {
 
 std::string DefiniteBlock(std::string_view bytes) {
     const std::string length = std::to_string(bytes.size());
-    return "#" + std::to_string(length.size()) + length + std::string(bytes);
+    std::string block = "#" + std::to_string(length.size()) + length;
+    // Room for the newline that ends the response, so the block is not copied again for it.
+    block.reserve(block.size() + bytes.size() + 1);
+    block += bytes;
+    return block;
 }
 
 bool MnemonicMatches(std::string_view mixedCase, std::string_view upper) {

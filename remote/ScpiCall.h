@@ -48,7 +48,7 @@ public:
     std::optional<std::string> Bytes(std::size_t index);
 
     void Answer(std::string text) { answer_ = std::move(text); }
-    const std::string& AnswerText() const { return answer_; }
+    std::string TakeAnswer() { return std::move(answer_); }
     // Keeps the first error a command meets.
     void Fail(int code) {
         if (error_ == 0) error_ = code;

@@ -174,7 +174,10 @@ void ScpiServer::Accept() {
     }
     const int noDelay = 1;
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
-    client_ = fd;
+    {
+        std::lock_guard lock(mutex_);
+        client_ = fd;
+    }
     clientName_ = name;
     framer_.Reset();
     writtenOfFront_ = 0;
@@ -227,9 +230,9 @@ void ScpiServer::WriteClient() {
 }
 
 void ScpiServer::EndClient(const std::string& why) {
-    CloseDescriptor(client_);
     {
         std::lock_guard lock(mutex_);
+        CloseDescriptor(client_);
         ++clientNumber_;
         instrument_.Interrupt();
         inbox_.clear();
@@ -270,10 +273,19 @@ void ScpiServer::CommandLoop() {
         }
         lock.lock();
         executing_ = false;
-        if (!response.empty() && message.Client == clientNumber_) {
-            outboxBytes_ += response.size();
-            outbox_.push_back(std::move(response));
-            Wake();
-        }
+        if (!response.empty() && message.Client == clientNumber_) Deliver(std::move(response));
     }
+}
+
+void ScpiServer::Deliver(std::string response) {
+    std::size_t sent = 0;
+    if (outbox_.empty() && client_ >= 0) {
+        const ssize_t written = send(client_, response.data(), response.size(), MSG_NOSIGNAL);
+        if (written > 0) sent = static_cast<std::size_t>(written);
+        if (sent == response.size()) return;
+    }
+    if (sent > 0) response.erase(0, sent);
+    outboxBytes_ += response.size();
+    outbox_.push_back(std::move(response));
+    Wake();
 }

@@ -5,6 +5,9 @@
 // other, so a command that waits (*OPC? after :SINGle) never holds up reading, writing or the
 // capture.
 //
+// An answer goes out on the command thread as soon as it is made, unless earlier ones still wait
+// for the socket; the I/O thread writes whatever waits.
+//
 // One client at a time: a second connection is told so in one line and closed (a queued client
 // would sit without an answer until its own time-out, not knowing why). Every response leaves
 // in one write and in the order of the messages, however many arrive at once. A message longer
@@ -71,6 +74,10 @@ private:
     void ReadClient();
     void WriteClient();
     void EndClient(const std::string& why);
+    // The answer to the client, mutex_ held. With nothing queued before it, it is written at
+    // once on the command thread, without a hand-off to the I/O thread; what the socket does
+    // not take (or all of it, behind earlier answers) waits in the outbox for the I/O thread.
+    void Deliver(std::string response);
     void Wake();
     void Log(const std::string& line);
 
@@ -84,8 +91,9 @@ private:
     std::thread io_;
     std::thread commands_;
 
-    // The I/O thread's alone.
+    // Changed by the I/O thread under mutex_, which the command thread holds to write to it.
     int client_ = -1;
+    // The I/O thread's alone.
     std::string clientName_;
     MessageFramer framer_;
     std::chrono::steady_clock::time_point lastActivity_;

@@ -68,7 +68,7 @@ void ScpiTree::Run(const ScpiCommand& command, std::string& answer, int& error) 
         ScpiCall call(command, std::move(suffixes));
         handler(call);
         error = call.Error();
-        if (error == ScpiError::None) answer = call.AnswerText();
+        if (error == ScpiError::None) answer = call.TakeAnswer();
         return;
     }
     error = ScpiError::UndefinedHeader;
