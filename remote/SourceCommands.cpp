@@ -14,7 +14,7 @@ void RemoteInstrument::AddSourceCommands() {
               [this](ScpiCall& call) {
                   if (!call.AtMost(0)) return;
                   Program& program = session_.Prog();
-                  if (!session_.PortOpen() || program.DeviceType.load() != 'G') {
+                  if (!program.Connected.load() || program.DeviceType.load() != 'G') {
                       call.Fail(ScpiError::HardwareMissing);  // no generator to take it
                       return;
                   }

@@ -7,8 +7,9 @@
 // Everything here is called from one controlling thread (the window's UI thread, ordelcap's
 // main thread); the I/O thread feeds the live scope, and the observers are told on it. A remote
 // control's command thread also calls ChangeLive, RunFromElsewhere, ShowLiveFromElsewhere, Stop,
-// StopAfter and PushLiveSettings, which change the live scope and the screen only under the
-// display lock or through atomics and leave the window's controls to the window's own thread.
+// StopAfter, PushLiveSettings and DownloadToGenerator, which reach the live scope and the screen
+// only under the display lock or through atomics and leave the window's controls to the
+// window's own thread.
 
 #include <atomic>
 #include <chrono>
