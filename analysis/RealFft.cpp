@@ -2,11 +2,12 @@
 
 #include <fftw3.h>
 
-#include <algorithm>
 #include <cstring>
-#include <deque>
 #include <memory>
 #include <mutex>
+#include <vector>
+
+#include "analysis/KeptByLength.h"
 
 namespace {
 
@@ -24,8 +25,8 @@ public:
     explicit Plan(int length) : length_(length) {
         // Planned on arrays of FFTW's own alignment; executed on others of the same alignment.
         DoubleBuffer in(static_cast<double*>(fftw_malloc(sizeof(double) * std::size_t(length))));
-        ComplexBuffer out(
-            static_cast<fftw_complex*>(fftw_malloc(sizeof(fftw_complex) * std::size_t(length / 2 + 1))));
+        ComplexBuffer out(static_cast<fftw_complex*>(
+            fftw_malloc(sizeof(fftw_complex) * std::size_t(length / 2 + 1))));
         plan_ = fftw_plan_dft_r2c_1d(length, in.get(), out.get(), FFTW_ESTIMATE);
     }
     ~Plan() {
@@ -43,23 +44,32 @@ private:
     fftw_plan plan_;
 };
 
-// Plans are made once per length; the few used last are kept.
+// Plans are made once per length and kept while the kept lengths add up to a few full records
+// (cursor-gated spans come in any length).
 std::shared_ptr<const Plan> PlanFor(int length) {
-    constexpr std::size_t MostKept = 8;
-    static std::deque<std::shared_ptr<const Plan>> kept;
-    std::shared_ptr<const Plan> evicted;  // let go after the lock: its destructor takes it
+    constexpr std::size_t MostKeptSamples = std::size_t{1} << 18;
+    static KeptByLength<int, Plan> kept(MostKeptSamples);
+    std::vector<std::shared_ptr<const Plan>> released;  // let go after the lock: it is taken then
     std::lock_guard lock(plannerMutex);
-    auto found = std::find_if(kept.begin(), kept.end(),
-                              [length](const auto& plan) { return plan->Length() == length; });
-    if (found != kept.end()) return *found;
+    if (auto plan = kept.Find(length)) return plan;
     auto plan = std::make_shared<const Plan>(length);
-    kept.push_front(plan);
-    if (kept.size() > MostKept) {
-        evicted = std::move(kept.back());
-        kept.pop_back();
-    }
+    released = kept.Keep(length, std::size_t(length), plan);
     return plan;
 }
+
+// What a thread transforms in: FFTW's alignment, grown to the longest record it has taken.
+struct TransformBuffers {
+    DoubleBuffer in;
+    ComplexBuffer out;
+    std::size_t room = 0;
+
+    void Reserve(std::size_t length) {
+        if (length <= room) return;
+        in.reset(static_cast<double*>(fftw_malloc(sizeof(double) * length)));
+        out.reset(static_cast<fftw_complex*>(fftw_malloc(sizeof(fftw_complex) * (length / 2 + 1))));
+        room = length;
+    }
+};
 
 }  // namespace
 
@@ -67,12 +77,12 @@ std::vector<std::complex<double>> RealFft(std::span<const double> samples) {
     const int length = int(samples.size());
     if (length == 0) return {};
     const auto plan = PlanFor(length);
-    DoubleBuffer in(static_cast<double*>(fftw_malloc(sizeof(double) * std::size_t(length))));
-    const std::size_t bins = samples.size() / 2 + 1;
-    ComplexBuffer out(static_cast<fftw_complex*>(fftw_malloc(sizeof(fftw_complex) * bins)));
-    std::memcpy(in.get(), samples.data(), sizeof(double) * std::size_t(length));
-    plan->Execute(in.get(), out.get());
-    std::vector<std::complex<double>> result(bins);
-    for (std::size_t k = 0; k < bins; ++k) result[k] = {out[k][0], out[k][1]};
+    thread_local TransformBuffers buffers;
+    buffers.Reserve(samples.size());
+    std::memcpy(buffers.in.get(), samples.data(), sizeof(double) * samples.size());
+    plan->Execute(buffers.in.get(), buffers.out.get());
+    std::vector<std::complex<double>> result(samples.size() / 2 + 1);
+    for (std::size_t k = 0; k < result.size(); ++k)
+        result[k] = {buffers.out[k][0], buffers.out[k][1]};
     return result;
 }

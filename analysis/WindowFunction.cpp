@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <deque>
 #include <mutex>
 #include <numbers>
+#include <tuple>
 #include <utility>
+#include <vector>
+
+#include "analysis/KeptByLength.h"
 
 namespace {
 
@@ -106,25 +109,22 @@ WindowChoice Normalised(WindowChoice choice) {
 }
 
 std::shared_ptr<const Window> SharedWindow(WindowChoice choice, int length) {
-    struct Kept {
-        WindowChoice choice;
-        int length;
-        std::shared_ptr<const Window> window;
-    };
-    constexpr std::size_t MostKept = 8;
+    using Key = std::tuple<WindowKind, double, int>;
+    constexpr std::size_t MostKeptSamples = std::size_t{1} << 18;
     static std::mutex mutex;
-    static std::deque<Kept> kept;
+    static KeptByLength<Key, Window> kept(MostKeptSamples);
 
     choice = Normalised(choice);
+    const Key key{choice.kind, choice.kaiserBeta, length};
     {
         std::lock_guard lock(mutex);
-        for (const Kept& k : kept)
-            if (k.choice == choice && k.length == length) return k.window;
+        if (auto window = kept.Find(key)) return window;
     }
     auto window = std::make_shared<const Window>(MakeWindow(choice, length));
+    std::vector<std::shared_ptr<const Window>> released;  // freed after the lock
     std::lock_guard lock(mutex);
-    kept.push_front({choice, length, window});
-    if (kept.size() > MostKept) kept.pop_back();
+    if (auto made = kept.Find(key)) return made;  // another thread made it meanwhile
+    released = kept.Keep(key, std::size_t(length), window);
     return window;
 }
 
@@ -139,7 +139,8 @@ double WindowKernel(WindowChoice choice, double bins) {
     double value = terms[0] * Sinc(bins, sine), signedSine = sine;
     for (std::size_t m = 1; m < terms.size(); ++m) {
         signedSine = -signedSine;
-        value += terms[m] / 2 * (Sinc(bins - double(m), signedSine) + Sinc(bins + double(m), signedSine));
+        value += terms[m] / 2 *
+                 (Sinc(bins - double(m), signedSine) + Sinc(bins + double(m), signedSine));
     }
     return std::abs(value / terms[0]);
 }

@@ -43,12 +43,16 @@ TEST(RealFft, MatchesTheDefinitionForAnyLength) {
 }
 
 TEST(RealFft, ManyThreadsManyLengths) {
-    // More lengths than the plans and windows kept: they are made, shared and let go while
-    // others run.
+    // Longer records than the plans and windows kept add up to: they are made, shared and let
+    // go while others run. The long ones are checked against their transform taken first.
     std::vector<int> lengths;
     for (int length = 16; length < 16 + 24; ++length) lengths.push_back(length * 7);
     std::vector<std::vector<std::complex<double>>> expected;
     for (int length : lengths) expected.push_back(Dft(Ramp(length)));
+    for (int length : {90001, 100003, 110017}) {
+        lengths.push_back(length);
+        expected.push_back(RealFft(Ramp(length)));
+    }
 
     std::vector<std::thread> threads;
     std::vector<int> mismatches(4, 0);
