@@ -16,12 +16,21 @@ std::string_view Trim(std::string_view text) {
     return text.substr(first, last - first + 1);
 }
 
-// Names are matched in this form (ASCII letters only: a file's other bytes stay as they are).
-std::string MatchName(std::string_view name) {
-    std::string lower(name);
-    for (char& c : lower)
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    return lower;
+// Names are matched in lower case (ASCII letters only: a file's other bytes stay as they are).
+char Lower(char c) {
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
+
+bool SameName(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [](char x, char y) { return Lower(x) == Lower(y); });
+}
+
+// FNV-1a of the name in lower case.
+size_t NameHash(std::string_view name) {
+    uint64_t hash = 14695981039346656037u;
+    for (char c : name) hash = (hash ^ uint8_t(Lower(c))) * 1099511628211u;
+    return size_t(hash);
 }
 
 // "[Name]" with blanks allowed around the brackets and the name.
@@ -53,6 +62,17 @@ std::string WithoutLineBreaks(std::string_view text) {
 
 }  // namespace
 
+IniFile::MatchName::MatchName(std::string_view name) : Name(name), Hash(NameHash(name)) {}
+
+bool IniFile::Line::Matches(const MatchName& name) const {
+    return Hash == name.Hash && SameName(Name(), name.Name);
+}
+
+bool IniFile::Line::Reads(std::string_view value) const {
+    return NameAt == 0 && Text.size() == NameLength + 1 + value.size() && Text[NameLength] == '=' &&
+           std::string_view(Text).substr(NameLength + 1) == value;
+}
+
 // A section line is never a key line, even with an '=' in it.
 IniFile::Line::Line(std::string text) : Text(std::move(text)) {
     std::string_view name, value;
@@ -66,12 +86,12 @@ IniFile::Line::Line(std::string text) : Text(std::move(text)) {
     if (Holds == Kind::Other) return;
     NameAt = size_t(name.data() - Text.data());
     NameLength = name.size();
-    MatchName = ::MatchName(name);
+    Hash = NameHash(name);
 }
 
 IniFile::IniFile(std::string_view text) {
     // Room for every line and for the keys a save adds, so lines are not moved while it runs.
-    constexpr size_t AddedLines = 64;
+    constexpr size_t AddedLines = 32;
     lines_.reserve(size_t(std::count(text.begin(), text.end(), '\n')) + 1 + AddedLines);
     size_t start = 0;
     while (start < text.size()) {
@@ -111,20 +131,20 @@ void IniFile::ReplaceLine(size_t at, Line line) {
     lines_[at] = std::move(line);
 }
 
-bool IniFile::FindSection(std::string_view matchName, SectionRange& range) const {
+bool IniFile::FindSection(const MatchName& name, SectionRange& range) const {
     for (size_t k = 0; k < sectionLines_.size(); ++k) {
         const size_t header = sectionLines_[k];
-        if (lines_[header].MatchName != matchName) continue;
+        if (!lines_[header].Matches(name)) continue;
         range = {header, k + 1 < sectionLines_.size() ? sectionLines_[k + 1] : lines_.size()};
         return true;
     }
     return false;
 }
 
-size_t IniFile::FindKey(const SectionRange& range, std::string_view matchName) const {
+size_t IniFile::FindKey(const SectionRange& range, const MatchName& name) const {
     for (size_t i = range.header + 1; i < range.end; ++i) {
         const Line& line = lines_[i];
-        if (line.Holds == Line::Kind::Key && line.MatchName == matchName) return i;
+        if (line.Holds == Line::Kind::Key && line.Matches(name)) return i;
     }
     return lines_.size();
 }
@@ -148,32 +168,31 @@ int32_t IniFile::ReadInteger(std::string_view section, std::string_view key,
 }
 
 void IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
-    const std::string cleanKey = WithoutLineBreaks(Trim(key));
     const std::string cleanValue = WithoutLineBreaks(value);
+    const auto newLine = [&] { return Line(WithoutLineBreaks(Trim(key)) + "=" + cleanValue); };
 
     SectionRange range{};
     if (!FindSection(MatchName(section), range)) {
         if (!lines_.empty() && !Trim(lines_.back().Text).empty())
             InsertLine(lines_.size(), Line(""));
         InsertLine(lines_.size(), Line("[" + WithoutLineBreaks(section) + "]"));
-        InsertLine(lines_.size(), Line(cleanKey + "=" + cleanValue));
+        InsertLine(lines_.size(), newLine());
         return;
     }
 
     const size_t line = FindKey(range, MatchName(key));
     if (line != lines_.size()) {
         // The key keeps the spelling the file gives it.
-        std::string text = std::string(lines_[line].Name()) + "=" + cleanValue;
-        if (text != lines_[line].Text) ReplaceLine(line, Line(std::move(text)));
+        if (!lines_[line].Reads(cleanValue))
+            ReplaceLine(line, Line(std::string(lines_[line].Name()) + "=" + cleanValue));
         return;
     }
 
     // After the section's last key, so blank lines and comments before the next section stay
     // where they are.
     size_t insertAt = range.end;
-    while (insertAt > range.header + 1 && lines_[insertAt - 1].Holds != Line::Kind::Key)
-        --insertAt;
-    InsertLine(insertAt, Line(cleanKey + "=" + cleanValue));
+    while (insertAt > range.header + 1 && lines_[insertAt - 1].Holds != Line::Kind::Key) --insertAt;
+    InsertLine(insertAt, newLine());
 }
 
 void IniFile::WriteInteger(std::string_view section, std::string_view key, int64_t value) {
@@ -182,7 +201,10 @@ void IniFile::WriteInteger(std::string_view section, std::string_view key, int64
 
 std::string IniFile::Text() const {
     const char* lineEnd = crlf_ ? "\r\n" : "\n";
+    size_t length = 0;
+    for (const Line& line : lines_) length += line.Text.size() + 2;
     std::string text;
+    text.reserve(length);
     for (const Line& line : lines_) {
         text += line.Text;
         text += lineEnd;

@@ -39,17 +39,23 @@ private:
         size_t header;
         size_t end;
     };
-    // Both take the name in lower case.
-    bool FindSection(std::string_view matchName, SectionRange& range) const;
+    // A section or key name to look for, with a hash of it in lower case that passes over other
+    // names at one comparison.
+    struct MatchName {
+        explicit MatchName(std::string_view name);
+        std::string_view Name;
+        size_t Hash;
+    };
+    bool FindSection(const MatchName& name, SectionRange& range) const;
     // Index of the key's line inside the section, or lines_.size().
-    size_t FindKey(const SectionRange& range, std::string_view matchName) const;
+    size_t FindKey(const SectionRange& range, const MatchName& name) const;
 
     // A line with what it holds, read once when it is made, not at every look-up.
     struct Line {
         explicit Line(std::string text);
         std::string Text;
         enum class Kind { Other, Section, Key } Holds = Kind::Other;
-        std::string MatchName;  // of the section or the key, in lower case
+        size_t Hash = 0;  // of the section's or the key's name, as MatchName takes it
         size_t NameAt = 0, NameLength = 0;
         size_t ValueAt = 0, ValueLength = 0;  // of a key
 
@@ -57,6 +63,10 @@ private:
         std::string_view Value() const {
             return std::string_view(Text).substr(ValueAt, ValueLength);
         }
+        // The line is its name, '=' and `value`, nothing more: as a write of `value` leaves it.
+        bool Reads(std::string_view value) const;
+        // The section's or the key's name is `name` in any letter case.
+        bool Matches(const MatchName& name) const;
     };
 
     // Every change of lines_ goes through these, which keep sectionLines_ in step.
