@@ -56,19 +56,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool counts = format & 0x80;
 
     // The rest, split in `records` records: 8-bit counts, or doubles as they come. Records of up
-    // to 512 samples reach every branch (odd, prime and tiny lengths, every window and figure)
-    // thousands of times a second; the unit tests and the benchmark take full-length records.
-    constexpr size_t MostSamples = 512;
+    // to 256 samples together reach every branch (odd, prime and tiny lengths, every window and
+    // figure) thousands of times a second; the unit tests and the benchmark take full-length ones.
+    constexpr size_t MostSamples = 256;
     const size_t recordBytes = bytes.Left() / size_t(records);
+    const size_t recordSamples = MostSamples / size_t(records);
     SpectrumAverager averager(averaging);
     for (int r = 0; r < records; ++r) {
         std::vector<double> volts;
         if (counts) {
-            std::vector<uint8_t> raw(std::min(recordBytes, MostSamples));
+            std::vector<uint8_t> raw(std::min(recordBytes, recordSamples));
             for (auto& count : raw) count = bytes.Take<uint8_t>();
             volts = CountsToVolts(raw, voltsPerCount, 127.5);
         } else {
-            volts.resize(std::min(recordBytes / sizeof(double), MostSamples));
+            volts.resize(std::min(recordBytes / sizeof(double), recordSamples));
             for (auto& v : volts) v = bytes.Take<double>();
         }
         RequireFinite(AnalyseChannel(volts, sampleRate, settings, averager));

@@ -1,6 +1,9 @@
 // Any record of any length and any scale measured: every value is a finite number or no value,
-// never NaN or infinity, and nothing reads outside the record. The lowest bit of the flags byte
-// picks the entry: the raw scale as the input gives it, or the scope on screen.
+// never NaN or infinity, and nothing reads outside the record. The flags byte chooses: its lowest
+// bit the entry (the raw scale as the input gives it, or the scope on screen), the next bit
+// whether the spectrum figures and the sine fit are taken too (they cost most of an input, so
+// half of the inputs try the time-domain measurements alone), the two above it the channels the
+// scope shows.
 
 #include <algorithm>
 #include <cmath>
@@ -13,6 +16,7 @@
 #include "FuzzInput.h"
 #include "measure/MeasureFormat.h"
 #include "measure/MeasureInput.h"
+#include "measure/SpectrumMeasure.h"
 #include "model/Oscilloscope.h"
 
 namespace {
@@ -33,6 +37,12 @@ void RequireFinite(const ChannelMeasurements& measured) {
     }
 }
 
+constexpr uint8_t EntryBit = 1, SpectrumBit = 2;
+constexpr int ChannelsShift = 2;
+// Records of up to 256 samples reach every branch (a span wrapping round the record, gated or
+// not) thousands of times a second; the unit tests and the benchmark take full-length records.
+constexpr size_t MostSamples = 256;
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -47,11 +57,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto voltsPerUnit = bytes.Take<double>();
     const auto secondsPerSample = bytes.Take<double>();
     std::vector<Sample> samples = RestAsSamples(bytes);
-    if (samples.size() > 24000) samples.resize(24000);
+    if (samples.size() > MostSamples) samples.resize(MostSamples);
 
     // The raw scale, whatever the doubles are.
-    if ((flags & 1) == 0) {
-        RequireFinite(MeasureChannel(samples, ChannelScale{ref, voltsPerUnit, secondsPerSample}));
+    const bool spectrum = (flags & SpectrumBit) != 0;
+    if ((flags & EntryBit) == 0) {
+        const ChannelScale scale{ref, voltsPerUnit, secondsPerSample};
+        ChannelMeasurements measured = MeasureChannel(samples, scale);
+        if (spectrum) MeasureSpectrumFigures(samples, scale, {}, measured);
+        RequireFinite(measured);
         return 0;
     }
 
@@ -61,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Require(scope.AllocateBuffers(uint32_t(samples.size()), false));
     scope.RecLen = uint32_t(samples.size());
     scope.RunState = Stopped;
-    scope.ChnCfg = 3;
+    scope.ChnCfg = (flags >> ChannelsShift) & 3;
     for (ChannelState& channel : scope.Ch) {
         std::copy(samples.begin(), samples.end(), channel.DispBuf);
         channel.Vsen = vsen;
@@ -72,7 +86,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     scope.HPos = hpos;
     scope.CursorT1 = cursorT1;
     scope.CursorT2 = cursorT2;
-    for (const auto& channel : MeasureScope(TakeMeasureInput(scope)).Channels)
-        if (channel) RequireFinite(*channel);
+    const MeasureInput input = TakeMeasureInput(scope);
+    if (spectrum) {
+        for (const auto& channel : MeasureScope(input).Channels)
+            if (channel) RequireFinite(*channel);
+        return 0;
+    }
+    for (const ChannelInput& channel : input.Channels)
+        if (channel.On) RequireFinite(MeasureChannel(channel.Samples, channel.Scale));
     return 0;
 }

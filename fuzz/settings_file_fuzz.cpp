@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "FuzzInput.h"
 #include "app/SettingsFile.h"
@@ -23,7 +24,7 @@ struct LiveScope {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    IniFile ini(std::string(reinterpret_cast<const char*>(data), size));
+    IniFile ini(std::string_view(reinterpret_cast<const char*>(data), size));
     LiveScope first;
     ApplySettings(ini, first.program, first.scope);
 
