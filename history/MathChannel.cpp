@@ -33,7 +33,8 @@ double Apply(MathOperation operation, double a, double b) {
 // Lower case, with "*" for a product written as "x".
 std::string Folded(std::string_view name) {
     std::string folded;
-    for (const char c : name) folded += c == '*' ? 'x' : char(std::tolower(static_cast<unsigned char>(c)));
+    for (const char c : name)
+        folded += c == '*' ? 'x' : char(std::tolower(static_cast<unsigned char>(c)));
     return folded;
 }
 
@@ -118,4 +119,13 @@ bool MathClipped(MathOperation operation, const MeasureInput& input) {
             return true;
     }
     return false;
+}
+
+std::optional<ChannelMeasurements> MeasureMathChannel(MathOperation operation,
+                                                      const MeasureInput& input) {
+    const std::optional<ChannelInput> channel = MathMeasureInput(operation, input);
+    if (!channel) return std::nullopt;
+    ChannelMeasurements measured = MeasureChannel(channel->Samples, channel->Scale);
+    measured.Clipped = MathClipped(operation, input);
+    return measured;
 }

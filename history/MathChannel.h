@@ -55,3 +55,7 @@ std::vector<double> MathVolts(MathOperation operation, const HistoryRecord& reco
 std::optional<ChannelInput> MathMeasureInput(MathOperation operation, const MeasureInput& input);
 // Whether a channel the operation uses reaches an end of the device's range in the span.
 bool MathClipped(MathOperation operation, const MeasureInput& input);
+// The time-domain measurements of the math channel of the measured span, clipped when a channel
+// it uses is; nothing when it has no value.
+std::optional<ChannelMeasurements> MeasureMathChannel(MathOperation operation,
+                                                      const MeasureInput& input);

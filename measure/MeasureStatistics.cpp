@@ -17,14 +17,16 @@ std::optional<double> RunningStatistics::StdDev() const {
     return std::sqrt(std::max(0.0, SquaredDeviations / double(Count)));
 }
 
+void AddValues(MeasurementStatistics& statistics, const ChannelMeasurements& measured) {
+    for (std::size_t k = 0; k < MeasurementCount; ++k)
+        if (const auto value = measured.Values[k]) statistics[k].Add(*value);
+}
+
 void MeasureStatistics::Add(const MeasureSettings& settings, const ScopeMeasurements& measured) {
     if (settings_ != settings) channels_ = {};
     settings_ = settings;
-    for (std::size_t ch = 0; ch < 2; ++ch) {
-        if (!measured.Channels[ch]) continue;
-        for (std::size_t k = 0; k < MeasurementCount; ++k)
-            if (const auto value = measured.Channels[ch]->Values[k]) channels_[ch][k].Add(*value);
-    }
+    for (std::size_t ch = 0; ch < 2; ++ch)
+        if (measured.Channels[ch]) AddValues(channels_[ch], *measured.Channels[ch]);
 }
 
 void MeasureStatistics::Take(const MeasuredPicture& picture) {

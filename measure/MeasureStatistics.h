@@ -20,6 +20,11 @@ struct RunningStatistics {
     std::optional<double> StdDev() const;
 };
 
+// The statistics of every measurement of one channel, indexed by Measurement.
+using MeasurementStatistics = std::array<RunningStatistics, MeasurementCount>;
+// Adds each value `measured` has.
+void AddValues(MeasurementStatistics& statistics, const ChannelMeasurements& measured);
+
 class MeasureStatistics {
 public:
     // Adds the values of a record; values of another MeasureSettings than the last start over.
@@ -39,5 +44,5 @@ public:
 private:
     std::optional<MeasureSettings> settings_;
     MeasuredPicture::Clock::time_point from_;
-    std::array<std::array<RunningStatistics, MeasurementCount>, 2> channels_{};
+    std::array<MeasurementStatistics, 2> channels_{};
 };

@@ -7,12 +7,10 @@ CaptureMath MathOfRecord(MathOperation operation, const HistoryRecord& record,
     CaptureMath math;
     std::vector<double> volts = MathVolts(operation, record);
     if (!volts.empty())
-        math.Columns.push_back({InfoOf(operation).Squared ? "MATH_V2" : "MATH_V", std::move(volts)});
+        math.Columns.push_back(
+            {InfoOf(operation).Squared ? "MATH_V2" : "MATH_V", std::move(volts)});
     if (input == nullptr) return math;
-    if (const std::optional<ChannelInput> channel = MathMeasureInput(operation, *input)) {
-        math.Measured = MeasureChannel(channel->Samples, channel->Scale);
-        math.Measured->Clipped = MathClipped(operation, *input);
-    }
+    math.Measured = MeasureMathChannel(operation, *input);
     return math;
 }
 
