@@ -18,14 +18,32 @@ std::string FixedMilliseconds(double seconds) {
     return std::string(text, end.ptr);
 }
 
+std::string ColumnName(const std::string& channel, Measurement kind, bool squaredVolts) {
+    const MeasurementInfo& info = InfoOf(kind);
+    std::string name = channel + "_" + std::string(info.Key);
+    const std::string_view unit = UnitColumnPart(info.Unit);
+    if (!unit.empty()) name += "_" + std::string(unit);
+    if (squaredVolts && info.Unit == MeasureUnit::Volt) name += "2";
+    return name;
+}
+
+// The fields of one channel's chosen measurements; empty ones for a hidden channel.
+std::string Fields(const std::optional<ChannelMeasurements>& channel,
+                   const std::vector<Measurement>& columns) {
+    std::string fields;
+    for (const Measurement kind : columns)
+        fields += "," + (channel ? PlainNumber((*channel)[kind]) : std::string());
+    return fields;
+}
+
 }  // namespace
 
 std::string LogColumnName(int ch, Measurement kind) {
-    const MeasurementInfo& info = InfoOf(kind);
-    std::string name = "CH" + std::to_string(ch) + "_" + std::string(info.Key);
-    const std::string_view unit = UnitColumnPart(info.Unit);
-    if (!unit.empty()) name += "_" + std::string(unit);
-    return name;
+    return ColumnName("CH" + std::to_string(ch), kind, false);
+}
+
+std::string MathLogColumnName(Measurement kind, bool squaredVolts) {
+    return ColumnName("MATH", kind, squaredVolts);
 }
 
 std::string IsoUtcTime(MeasureLog::Clock::time_point time) {
@@ -42,7 +60,7 @@ std::string IsoUtcTime(MeasureLog::Clock::time_point time) {
 }
 
 bool MeasureLog::Start(const std::string& path, std::vector<Measurement> columns,
-                       Clock::time_point now) {
+                       Clock::time_point now, std::optional<MathColumns> math) {
     Stop();
     file_.open(path, std::ios::out | std::ios::trunc | std::ios::binary);
     if (!file_) return false;
@@ -51,6 +69,10 @@ bool MeasureLog::Start(const std::string& path, std::vector<Measurement> columns
     std::string header = "Time,Seconds,Record";
     for (int ch = 1; ch <= 2; ++ch)
         for (const Measurement kind : columns_) header += "," + LogColumnName(ch, kind);
+    logsMath_ = math.has_value();
+    if (math)
+        for (const Measurement kind : columns_)
+            header += "," + MathLogColumnName(kind, math->SquaredVolts);
     file_ << header << '\n' << std::flush;
     if (!file_) Stop();
     return Active();
@@ -61,14 +83,14 @@ void MeasureLog::Stop() {
     file_.clear();
 }
 
-bool MeasureLog::Write(const ScopeMeasurements& measured, uint64_t record, Clock::time_point now) {
+bool MeasureLog::Write(const ScopeMeasurements& measured, uint64_t record, Clock::time_point now,
+                       const std::optional<ChannelMeasurements>& math) {
     if (!Active()) return false;
     const double seconds = std::chrono::duration<double>(now - start_).count();
     std::string line =
         IsoUtcTime(now) + "," + FixedMilliseconds(seconds) + "," + std::to_string(record);
-    for (const auto& channel : measured.Channels)
-        for (const Measurement kind : columns_)
-            line += "," + (channel ? PlainNumber((*channel)[kind]) : std::string());
+    for (const auto& channel : measured.Channels) line += Fields(channel, columns_);
+    if (logsMath_) line += Fields(math, columns_);
     file_ << line << '\n' << std::flush;
     if (!file_) Stop();
     return Active();

@@ -69,6 +69,29 @@ TEST(MeasureLog, ColumnNamesCarryChannelKeyAndUnit) {
     EXPECT_EQ(LogColumnName(1, Measurement::FundamentalRms), "CH1_FundamentalRms_V");
 }
 
+TEST(MeasureLog, TheMathChannelsColumnsComeLastAndAProductsVoltsAreSquared) {
+    EXPECT_EQ(MathLogColumnName(Measurement::PeakToPeak, false), "MATH_Vpp_V");
+    EXPECT_EQ(MathLogColumnName(Measurement::PeakToPeak, true), "MATH_Vpp_V2");
+    EXPECT_EQ(MathLogColumnName(Measurement::Frequency, true), "MATH_Frequency_Hz");
+
+    TempFolder folder;
+    const std::string path = folder.File("log.csv");
+    MeasureLog log;
+    const auto start = MeasureLog::Clock::time_point(std::chrono::milliseconds(1765835000123));
+    ASSERT_TRUE(log.Start(path, {Measurement::Frequency, Measurement::PeakToPeak}, start,
+                          MeasureLog::MathColumns{true}));
+    const ScopeMeasurements math = OneChannel(500, 0.25);
+    ASSERT_TRUE(log.Write(OneChannel(1000, 2), 1, start, math.Channels[0]));
+    ASSERT_TRUE(log.Write(OneChannel(1000, 2), 2, start));  // the math channel had no value
+    const std::vector<std::string> lines = Lines(ReadWholeFile(path));
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0],
+              "Time,Seconds,Record,CH1_Frequency_Hz,CH1_Vpp_V,CH2_Frequency_Hz,CH2_Vpp_V,"
+              "MATH_Frequency_Hz,MATH_Vpp_V2");
+    EXPECT_EQ(lines[1], "2025-12-15T21:43:20.123Z,0.000,1,1000,2,,,500,0.25");
+    EXPECT_EQ(lines[2], "2025-12-15T21:43:20.123Z,0.000,2,1000,2,,,,");
+}
+
 TEST(MeasureLog, AFileThatCannotBeMadeStartsNoLog) {
     MeasureLog log;
     EXPECT_FALSE(log.Start("/nonexistent-folder/log.csv", {Measurement::Max}, {}));
