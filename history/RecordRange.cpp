@@ -66,9 +66,15 @@ RangeMeasurements MeasureRecords(const std::vector<HistoryEntry>& entries, Recor
         const ScopeMeasurements measured = MeasureScope(input, options.Window);
         const std::optional<ChannelMeasurements> math =
             options.Math ? MeasureMathChannel(*options.Math, input) : std::nullopt;
-        for (size_t ch = 0; ch < 2; ++ch)
-            if (measured.Channels[ch]) AddValues(statistics.Channels[ch], *measured.Channels[ch]);
-        if (math) AddValues(statistics.Math, *math);
+        for (size_t ch = 0; ch < 2; ++ch) {
+            if (!measured.Channels[ch]) continue;
+            AddValues(statistics.Channels[ch], *measured.Channels[ch]);
+            ++statistics.ChannelRecords[ch];
+        }
+        if (math) {
+            AddValues(statistics.Math, *math);
+            ++statistics.MathRecords;
+        }
         ++statistics.Records;
         if (each) each(*record, measured, math);
     }

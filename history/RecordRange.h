@@ -39,6 +39,9 @@ struct RangeMeasurements {
     std::array<MeasurementStatistics, 2> Channels{};
     MeasurementStatistics Math{};
     uint64_t Records = 0;  // records of the range measured
+    // Records in which channel 1 or 2, or the math channel, had measurements.
+    std::array<uint64_t, 2> ChannelRecords{};
+    uint64_t MathRecords = 0;
 
     // Of channel 1 or 2.
     const RunningStatistics& Of(int ch, Measurement kind) const {

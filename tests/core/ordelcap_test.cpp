@@ -144,6 +144,13 @@ TEST(CaptureCommandLine, GoodAndBadLines) {
     EXPECT_EQ(line.Error, "");
     EXPECT_EQ(line.Options.History, "h.orh");
     EXPECT_EQ(line.Options.Math, MathOperation::Product);
+    line = ParseCaptureArguments({"--history-in", "h.orh", "--records", "2-5", "--log", "l.csv"});
+    EXPECT_EQ(line.Error, "");
+    EXPECT_EQ(line.Options.HistoryIn, "h.orh");
+    EXPECT_EQ(line.Options.Range, (RecordRange{2, 5}));
+    EXPECT_FALSE(line.Options.Records) << "no record count: nothing is captured";
+    EXPECT_FALSE(
+        ParseCaptureArguments({"--history-in", "h.orh", "--measure", "Vpp"}).Options.Range);
 
     line = ParseCaptureArguments({"--port", "p", "--spectrum", "s.csv", "--spectrum-window",
                                   "kaiser:6.5", "--spectrum-average=20", "--spectrum-unit",
@@ -256,6 +263,17 @@ TEST(CaptureCommandLine, GoodAndBadLines) {
          "--serve runs until stopped: no --records, --duration or --single"},
         {{"--port", "p", "--single", "--serve", "5025"},
          "--serve runs until stopped: no --records, --duration or --single"},
+        {{"--port", "p", "--records", "1-2"}, "--records A-B needs --history-in"},
+        {{"--history-in", "h.orh", "--measure", "Vpp", "--records", "3-1"},
+         "bad value '3-1' for --records: record numbers A-B with A up to B"},
+        {{"--history-in", "h.orh", "--measure", "Vpp", "--records", "2"},
+         "--records N is for a capture, not with --history-in"},
+        {{"--history-in", "h.orh", "--log", "l.csv", "--port", "p"},
+         "--port is for a capture, not with --history-in"},
+        {{"--history-in", "h.orh", "--spectrum", "s.csv", "--png", "x.png"},
+         "--png is for a capture, not with --history-in"},
+        {{"--history-in", "h.orh"}, "--history-in needs --measure, --log or --spectrum"},
+        {{"--history-in="}, "bad value '' for --history-in: a file name"},
     };
     for (const Bad& b : bad) {
         SCOPED_TRACE(b.error);
@@ -386,8 +404,9 @@ void ExpectSpreadsheetOf(const std::string& path, const Oscilloscope& scope) {
 }
 
 // A PNG file of the plot at twice its size with the caption strip below: every chunk whole, the
-// caption's lines in its text.
-void ExpectPictureFile(const std::string& path, const std::string& timebaseLabel) {
+// caption's lines in its text, given in `description` when asked.
+void ExpectPictureFile(const std::string& path, const std::string& timebaseLabel,
+                       std::string* description = nullptr) {
     const std::string png = ReadWholeFile(path);
     ASSERT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1A\n");
     const auto bigEndian = [&png](size_t at) {
@@ -428,6 +447,7 @@ void ExpectPictureFile(const std::string& path, const std::string& timebaseLabel
     EXPECT_NE(text["Description"].find("Timebase " + timebaseLabel), std::string::npos)
         << text["Description"];
     EXPECT_FALSE(text["Creation Time"].empty());
+    if (description) *description = text["Description"];
 }
 
 class CaptureModels : public ::testing::TestWithParam<DeviceKind> {};
@@ -699,11 +719,15 @@ TEST(CaptureTool, SavesTheHistoryAndTheMathChannel) {
     Device device(DeviceKind::Model3);
     TempFolder folder;
     const std::string history = folder.File("h.orh"), exported = folder.File("e.csv"),
-                      waveform = folder.File("w.csv");
-    const ToolRun run = RunTool({"--port", device.Port(), "--records", "5", "--timebase", "1ms",
-                                 "--vdiv1", "1V", "--vdiv2", "0.5V", "--history", history,
-                                 "--math", "CH1+CH2", "--measure", "Vpp,Frequency", "--export",
-                                 exported, "--out", waveform, "--quiet"});
+                      waveform = folder.File("w.csv"), log = folder.File("log.csv"),
+                      picture = folder.File("p.png");
+    std::vector<std::string> arguments = {
+        "--port", device.Port(), "--records", "5",     "--timebase", "1ms",     "--vdiv1",
+        "1V",     "--vdiv2",     "0.5V",      "--history", history,  "--math",  "CH1+CH2",
+        "--measure", "Vpp,Frequency", "--export", exported, "--out", waveform, "--log",
+        log,      "--quiet"};
+    if (ToolMakesPictures) arguments.insert(arguments.end(), {"--png", picture});
+    const ToolRun run = RunTool(arguments);
     ASSERT_EQ(run.exitCode, 0) << run.err;
 
     RecordHistory opened;
@@ -752,6 +776,139 @@ TEST(CaptureTool, SavesTheHistoryAndTheMathChannel) {
     // The square of channel 1 (0 to 4 V) and channel 2's square of +-2 V in step with it.
     EXPECT_GT(Number(mathVpp[0]), 6.0);
     EXPECT_NEAR(Number(Fields(printed["Frequency,MATH"], ',')[0]), 2000, 200) << run.out;
+
+    // The log's math columns, after the channels', on every record; the last record's as printed.
+    const std::vector<std::string> logged = Lines(ReadWholeFile(log));
+    ASSERT_EQ(logged.size(), 6u) << ReadWholeFile(log);
+    EXPECT_EQ(logged[0],
+              "Time,Seconds,Record,CH1_Vpp_V,CH1_Frequency_Hz,CH2_Vpp_V,CH2_Frequency_Hz,"
+              "MATH_Vpp_V,MATH_Frequency_Hz");
+    for (size_t i = 1; i < logged.size(); ++i) {
+        const std::vector<std::string> fields = Fields(logged[i], ',');
+        ASSERT_EQ(fields.size(), 9u) << logged[i];
+        EXPECT_FALSE(fields[7].empty()) << logged[i];
+    }
+    EXPECT_EQ(Fields(logged.back(), ',')[7], mathVpp[0]);
+
+    // The caption of the export and of the picture: the math channel's measurements and what
+    // it is, after the channels'.
+    const auto mathLine = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.rfind("# MATH Vpp ", 0) == 0;
+    });
+    ASSERT_NE(mathLine, lines.end()) << ReadWholeFile(exported).substr(0, 600);
+    EXPECT_NE(mathLine->find(" | Frequency "), std::string::npos) << *mathLine;
+    EXPECT_EQ(*(mathLine + 1), "# Math: CH1+CH2");
+    if (!ToolMakesPictures) return;
+    std::string description;
+    ExpectPictureFile(picture, "1ms/DIV", &description);
+    EXPECT_NE(description.find("\n" + mathLine->substr(2) + "\nMath: CH1+CH2"), std::string::npos)
+        << description;
+}
+
+// A history file of three records: channel 1 a sine of 30 sample units at 0.2 V/div (0.4 V peak
+// to peak), the same at 2 V/div (4 V), and one of 60 units at 0.2 V/div; channel 2 flat at 0 V.
+// They arrived a second apart.
+std::string ThreeRecordHistory(TempFolder& folder) {
+    constexpr uint32_t length = 1000;
+    RecordHistory history;
+    const std::pair<int16_t, int> records[] = {{9, 30}, {6, 30}, {9, 60}};  // "0.2V", "2V"
+    for (size_t r = 0; r < 3; ++r) {
+        HistoryRecord record;
+        record.ArrivedNs = 1'700'000'000'000'000'000 + int64_t(r) * 1'000'000'000;
+        record.Settings.RecLen = length;
+        record.Settings.Timebase = 27;  // "10us/DIV"
+        record.Settings.Channels[0] = {true, records[r].first, 0, 384, 0, 0};
+        record.Settings.Channels[1] = {true, 9, 0, 384, 0, 0};
+        for (uint32_t n = 0; n < length; ++n)
+            record.Samples[0].push_back(Sample(
+                384 + std::lround(records[r].second * std::sin(2 * std::numbers::pi * n / 100))));
+        record.Samples[1].assign(length, 384);
+        EXPECT_TRUE(history.Add(record));
+    }
+    const std::string path = folder.File("three.orh");
+    std::string problem;
+    EXPECT_TRUE(SaveHistoryFile(history, path, problem)) << problem;
+    return path;
+}
+
+// The highest level of channel 1 in a spectrum file, in dBV.
+double HighestLevel(const std::string& spectrumFile) {
+    double highest = -1e300;
+    bool rows = false;
+    for (const std::string& line : Lines(ReadWholeFile(spectrumFile))) {
+        if (line.rfind("frequency_Hz,CH1_dBV", 0) == 0)
+            rows = true;
+        else if (rows)
+            highest = std::max(highest, Number(Fields(line, ',')[1]));
+    }
+    EXPECT_TRUE(rows) << ReadWholeFile(spectrumFile).substr(0, 600);
+    return highest;
+}
+
+TEST(CaptureTool, MeasuresARangeOfAHistoryFileEachRecordThroughItsOwnScale) {
+    TempFolder folder;
+    const std::string history = ThreeRecordHistory(folder), log = folder.File("log.csv"),
+                      spectrum = folder.File("s.csv"), one = folder.File("one.csv");
+    const ToolRun run =
+        RunTool({"--history-in", history, "--records", "1-2", "--measure", "Vpp,Frequency",
+                 "--math", "-CH1", "--log", log, "--spectrum", spectrum});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+
+    // name,channel,mean,unit,min,max,deviation,count
+    std::map<std::string, std::vector<std::string>> printed;
+    for (const std::string& line : Lines(run.out)) {
+        const std::vector<std::string> fields = Fields(line, ',');
+        ASSERT_EQ(fields.size(), 8u) << line;
+        printed[fields[0] + "," + fields[1]] = {fields.begin() + 2, fields.end()};
+    }
+    ASSERT_EQ(printed.size(), 6u) << run.out;
+    for (const char* vpp : {"Vpp,CH1", "Vpp,MATH"}) {
+        SCOPED_TRACE(vpp);
+        const std::vector<std::string>& s = printed[vpp];
+        EXPECT_NEAR(Number(s[0]), 2.2, 0.01);
+        EXPECT_EQ(s[1], "V");
+        EXPECT_NEAR(Number(s[2]), 0.4, 0.001);
+        EXPECT_NEAR(Number(s[3]), 4.0, 0.01);
+        EXPECT_NEAR(Number(s[4]), 1.8, 0.01);
+        EXPECT_EQ(s[5], "2");
+    }
+    const double hertz = 1 / (100 * SecondsPerDivision(27) / 30);
+    EXPECT_NEAR(Number(printed["Frequency,CH1"][0]), hertz, hertz * 1e-3);
+    EXPECT_EQ(printed["Frequency,CH2"][0], "") << "a flat channel has no frequency";
+    EXPECT_EQ(printed["Frequency,CH2"][5], "0");
+
+    // A line per record at its time of arrival, the math channel's columns last.
+    const std::vector<std::string> lines = Lines(ReadWholeFile(log));
+    ASSERT_EQ(lines.size(), 3u) << ReadWholeFile(log);
+    EXPECT_EQ(lines[0],
+              "Time,Seconds,Record,CH1_Vpp_V,CH1_Frequency_Hz,CH2_Vpp_V,CH2_Frequency_Hz,"
+              "MATH_Vpp_V,MATH_Frequency_Hz");
+    const char* const starts[] = {"2023-11-14T22:13:20.000Z,0.000,1,",
+                                  "2023-11-14T22:13:21.000Z,1.000,2,"};
+    for (size_t r = 0; r < 2; ++r) {
+        EXPECT_EQ(lines[r + 1].rfind(starts[r], 0), 0u) << lines[r + 1];
+        const std::vector<std::string> fields = Fields(lines[r + 1], ',');
+        ASSERT_EQ(fields.size(), 9u) << lines[r + 1];
+        EXPECT_NEAR(Number(fields[3]), r == 0 ? 0.4 : 4.0, 0.01) << lines[r + 1];
+        EXPECT_NEAR(Number(fields[7]), r == 0 ? 0.4 : 4.0, 0.01) << lines[r + 1];
+    }
+
+    // The spectrum of the two records averaged in power: 0.2 V and 2 V peak, so the peak lies
+    // 10 log10((1 + 100) / 2) dB above that of the first record alone.
+    EXPECT_NE(ReadWholeFile(spectrum).find("records 1 to 2"), std::string::npos);
+    ASSERT_EQ(RunTool({"--history-in", history, "--records", "1-1", "--spectrum", one}).exitCode,
+              0);
+    EXPECT_NEAR(HighestLevel(spectrum) - HighestLevel(one), 10 * std::log10(50.5), 0.05);
+
+    // Nothing numbered so: exit code 1; a file that is no history: 3.
+    const ToolRun none = RunTool({"--history-in", history, "--records", "4-9", "--measure", "Vpp"});
+    EXPECT_EQ(none.exitCode, 1);
+    EXPECT_NE(none.err.find("no record of " + history + " is numbered 4 to 9"), std::string::npos)
+        << none.err;
+    const ToolRun notHistory = RunTool({"--history-in", log, "--measure", "Vpp"});
+    EXPECT_EQ(notHistory.exitCode, 3);
+    EXPECT_NE(notHistory.err.find(log), std::string::npos) << notHistory.err;
 }
 
 TEST(CaptureTool, TheRecordedStreamReplays) {

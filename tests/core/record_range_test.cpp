@@ -65,6 +65,8 @@ TEST(RecordRange, MeasuresEachRecordThroughItsOwnScaleIntoStatistics) {
                        });
     EXPECT_EQ(seen, (std::vector<uint64_t>{1, 2}));
     EXPECT_EQ(range.Records, 2u);
+    EXPECT_EQ(range.ChannelRecords, (std::array<uint64_t, 2>{2, 2}));
+    EXPECT_EQ(range.MathRecords, 2u);
 
     // 0.4 V and 4 V peak to peak: min, max, mean and the deviation of the two.
     for (const RunningStatistics* vpp :

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <string_view>
+#include <utility>
 
 #include "analysis/SpectrumAverager.h"
 #include "analysis/SpectrumNames.h"
@@ -110,6 +111,11 @@ const std::map<std::string, ValueTaker>& ValueOptions() {
          }},
         {"--records",
          [](CaptureOptions& o, const std::string& v) {
+             if (v.find('-', 1) != std::string::npos) {
+                 o.Range = RecordRangeOf(v);
+                 return o.Range ? std::string()
+                                : Bad("--records", v, "record numbers A-B with A up to B");
+             }
              o.Records = WholeNumber<uint64_t>(v, 1, UINT64_MAX);
              return o.Records ? std::string() : Bad("--records", v, "a whole number above 0");
          }},
@@ -187,6 +193,7 @@ const std::map<std::string, ValueTaker>& ValueOptions() {
          }},
         {"--record-stream", FileName(&CaptureOptions::RecordStream, "--record-stream")},
         {"--history", FileName(&CaptureOptions::History, "--history")},
+        {"--history-in", FileName(&CaptureOptions::HistoryIn, "--history-in")},
         {"--math",
          [](CaptureOptions& o, const std::string& v) {
              o.Math = MathOperationOf(v);
@@ -200,6 +207,33 @@ const std::map<std::string, ValueTaker>& ValueOptions() {
          }},
     };
     return options;
+}
+
+// What a line that measures a history file asks for that only a capture does; empty when
+// nothing.
+std::string HistoryInProblem(const CaptureOptions& o, bool single) {
+    const std::pair<bool, const char*> captureOnly[] = {
+        {!o.Port.empty(), "--port"},
+        {o.Baud.has_value(), "--baud"},
+        {o.Records.has_value(), "--records N"},
+        {o.Duration.has_value(), "--duration"},
+        {single, "--single"},
+        {o.Timebase.has_value(), "--timebase"},
+        {o.Vsen[0] || o.Vsen[1], "--vdiv1 and --vdiv2"},
+        {o.TrigMode.has_value(), "--trigger-mode"},
+        {o.TrigLevelVolts.has_value(), "--trigger-level"},
+        {!o.Out.empty(), "--out"},
+        {!o.Export.empty(), "--export"},
+        {!o.Png.empty(), "--png"},
+        {!o.RecordStream.empty(), "--record-stream"},
+        {!o.History.empty(), "--history"},
+        {o.Serve.has_value(), "--serve"},
+    };
+    for (const auto& [given, option] : captureOnly)
+        if (given) return std::string(option) + " is for a capture, not with --history-in";
+    if (o.Measure.empty() && o.Log.empty() && o.Spectrum.empty())
+        return "--history-in needs --measure, --log or --spectrum";
+    return {};
 }
 
 }  // namespace
@@ -245,7 +279,13 @@ ParsedCapture ParseCaptureArguments(const std::vector<std::string>& arguments) {
         if (!parsed.Error.empty()) return parsed;
     }
     if (options.Help || options.ListPorts) return parsed;
-    if (options.Port.empty()) {
+    if (!options.HistoryIn.empty()) {
+        parsed.Error = HistoryInProblem(options, single);
+        return parsed;
+    }
+    if (options.Range) {
+        parsed.Error = "--records A-B needs --history-in";
+    } else if (options.Port.empty()) {
         parsed.Error = "--port is needed (ordelcap --list-ports shows the ports)";
     } else if (options.Records && options.Duration) {
         parsed.Error = "--records and --duration do not go together";
@@ -261,12 +301,15 @@ ParsedCapture ParseCaptureArguments(const std::vector<std::string>& arguments) {
 
 std::string CaptureHelpText() {
     return R"(Usage: ordelcap --port DEV [options]
+       ordelcap --history-in FILE [--records A-B] [--measure LIST] [--log FILE] [--spectrum FILE]
        ordelcap --list-ports
-Captures records from a serial-port oscilloscope without a window and writes the last one.
+Captures records from a serial-port oscilloscope without a window and writes the last one, or
+measures the records of a history file.
 
   --port DEV             serial port, such as /dev/ttyUSB0 or /tmp/ttyV0
   --baud N               bit rate (default 38400)
   --records N            stop after N records (default 1)
+  --records A-B          with --history-in: the records numbered A to B (default all)
   --duration S           or capture for S seconds
   --timeout S            give up, with exit code 1, when no record has come for S seconds
                          (default 10)
@@ -301,6 +344,11 @@ Captures records from a serial-port oscilloscope without a window and writes the
                          file that ordelsim-device --replay plays back
   --history FILE         every record taken, with its settings and time, as a history
                          file (the oldest go first beyond 256 MiB)
+  --history-in FILE      measure the records of a history file instead of capturing, each
+                         through its own settings: --measure prints the statistics of the
+                         records as name,channel,mean,unit,min,max,deviation,count lines,
+                         --log writes a line per record at its time of arrival, --spectrum
+                         the spectrum averaged over them (--spectrum-average is not used)
   --math EXPR            the math channel, CH1+CH2, CH1-CH2, CH2-CH1, CH1xCH2, -CH1 or
                          -CH2 in volts: a MATH column in --export, MATH lines in --measure
   --serve [ADDRESS:]PORT  a SCPI instrument on the TCP port (5025 by custom; 0: any free
@@ -311,6 +359,7 @@ Captures records from a serial-port oscilloscope without a window and writes the
   --help                 this text
 
 Ctrl+C or SIGTERM ends the capture cleanly. Exit codes: 0 done, 1 no device or the
-connection was lost or no record came in time, 2 bad usage, 3 a file could not be written.
+connection was lost or no record came in time (or none of the history file is in the range),
+2 bad usage, 3 a file could not be written or the history file could not be read.
 )";
 }

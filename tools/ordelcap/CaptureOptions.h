@@ -9,6 +9,7 @@
 #include "analysis/SpectrumUnits.h"
 #include "analysis/WindowFunction.h"
 #include "history/MathChannel.h"
+#include "history/RecordRange.h"
 #include "measure/MeasurementKinds.h"
 
 // Exit codes.
@@ -44,6 +45,8 @@ struct CaptureOptions {
     SpectrumUnit SpectrumLevelUnit = SpectrumUnit::dBV;
     std::string RecordStream;          // stream file of every byte to and from the device
     std::string History;               // history file of every record taken
+    std::string HistoryIn;             // a history file measured instead of a capture
+    std::optional<RecordRange> Range;  // its records measured; none: all
     std::optional<MathOperation> Math;  // the math channel in the export and the measurements
     std::optional<ServeAddress> Serve;  // SCPI remote control until stopped
     bool ListPorts = false;

@@ -165,10 +165,18 @@ std::string NoRecordMessage(const CaptureOptions& options, bool anyWritten) {
     return "no record received: " + unwritten + " not written";
 }
 
-// The export's comments: the caption's lines, and what the math column holds.
-std::vector<std::string> ExportComments(std::vector<std::string> lines,
-                                        const CaptureOptions& options) {
-    if (options.Math) lines.push_back("Math: " + std::string(InfoOf(*options.Math).Name));
+// The caption's lines after the settings: the measurements of each channel and of the math
+// channel, then what the math channel is.
+std::vector<std::string> MeasurementLines(const CaptureOptions& options,
+                                          const std::optional<ScopeMeasurements>& measured,
+                                          const std::optional<CaptureMath>& math) {
+    std::vector<std::string> lines;
+    if (measured) lines = MeasurementCaptionLines(options.Measure, *measured);
+    if (!options.Math) return lines;
+    const MathOperationInfo& info = InfoOf(*options.Math);
+    if (math && math->Measured && !options.Measure.empty())
+        lines.push_back(MathCaptionLine(options.Measure, *math->Measured, info.Squared));
+    lines.push_back("Math: " + std::string(info.Name));
     return lines;
 }
 
@@ -187,10 +195,13 @@ int RunCapture(const CaptureOptions& options, std::ostream& out, std::ostream& e
                const PictureEncoder& encodePicture) {
     ConsoleWindow console(err, options.Quiet);
     MeasureLog measureLog;
+    const auto logMath = options.Math ? std::optional(MeasureLog::MathColumns{
+                                            InfoOf(*options.Math).Squared})
+                                      : std::nullopt;
     if (!options.Log.empty() &&
         !measureLog.Start(options.Log,
                           options.Measure.empty() ? AllMeasurements() : options.Measure,
-                          MeasureLog::Clock::now())) {
+                          MeasureLog::Clock::now(), logMath)) {
         console.Print("could not write " + options.Log);
         return ExitFileFailed;
     }
@@ -216,10 +227,13 @@ int RunCapture(const CaptureOptions& options, std::ostream& out, std::ostream& e
     if (!options.Spectrum.empty()) session.AddObserver(spectra);
     // Writes the log line of every record taken so far and averages its spectrum.
     const auto takeRecords = [&] {
-        for (const RecordLogQueue::Taken& taken : logQueue.TakeWaiting())
+        for (const RecordLogQueue::Taken& taken : logQueue.TakeWaiting()) {
+            const auto math = options.Math ? MeasureMathChannel(*options.Math, taken.Input)
+                                           : std::nullopt;
             if (!measureLog.Write(MeasureScope(taken.Input, options.SpectrumWindow), taken.Number,
-                                  MeasureLog::Clock::now()))
+                                  MeasureLog::Clock::now(), math))
                 console.Print("could not write " + options.Log);
+        }
         spectra.AddWaiting();
     };
 
@@ -380,12 +394,10 @@ int RunCapture(const CaptureOptions& options, std::ostream& out, std::ostream& e
     }
     if (!options.Out.empty()) wrote(WriteWaveformFile(program, options.Out), options.Out);
     const PictureCaption caption =
-        CaptionOf(live, LocalTimeNow(),
-                  measured ? MeasurementCaptionLines(options.Measure, *measured)
-                           : std::vector<std::string>());
+        CaptionOf(live, LocalTimeNow(), MeasurementLines(options, measured, math));
     if (!options.Export.empty())
-        wrote(WriteSpreadsheet(program, ExportComments(caption.Lines, options),
-                               options.Export, math ? math->Columns : std::vector<SpreadsheetColumn>()),
+        wrote(WriteSpreadsheet(program, caption.Lines, options.Export,
+                               math ? math->Columns : std::vector<SpreadsheetColumn>()),
               options.Export);
     if (!options.Png.empty() && writePicture) {
         std::shared_ptr<const Raster> plot;

@@ -9,6 +9,7 @@
 
 #include "tools/ordelcap/CaptureOptions.h"
 #include "tools/ordelcap/CaptureSession.h"
+#include "tools/ordelcap/HistoryMeasure.h"
 
 #ifdef ORDELCAP_PICTURES
 #include "picture/OffscreenGui.h"
@@ -68,6 +69,8 @@ int main(int argc, char** argv) {
         PrintPorts(std::cout);
         return ExitDone;
     }
+    if (!parsed.Options.HistoryIn.empty())
+        return MeasureHistoryFile(parsed.Options, std::cout, std::cerr);
     struct sigaction action {};
     action.sa_handler = RequestStop;
     sigemptyset(&action.sa_mask);
