@@ -33,9 +33,8 @@ size_t NameHash(std::string_view name) {
     return size_t(hash);
 }
 
-// "[Name]" with blanks allowed around the brackets and the name.
+// "[Name]" with blanks allowed around the name; `line` comes without blanks around it.
 bool ParseSectionLine(std::string_view line, std::string_view& name) {
-    line = Trim(line);
     if (line.empty() || line.front() != '[') return false;
     const size_t close = line.find(']');
     if (close == std::string_view::npos) return false;
@@ -43,10 +42,9 @@ bool ParseSectionLine(std::string_view line, std::string_view& name) {
     return true;
 }
 
-// "Key=Value"; lines starting with ';' or '#' are comments.
+// "Key=Value"; lines starting with ';' or '#' are comments. `line` comes without blanks around it.
 bool ParseKeyLine(std::string_view line, std::string_view& key, std::string_view& value) {
-    const std::string_view trimmed = Trim(line);
-    if (trimmed.empty() || trimmed.front() == ';' || trimmed.front() == '#') return false;
+    if (line.empty() || line.front() == ';' || line.front() == '#') return false;
     const size_t equals = line.find('=');
     if (equals == std::string_view::npos) return false;
     key = Trim(line.substr(0, equals));
@@ -75,10 +73,11 @@ bool IniFile::Line::Reads(std::string_view value) const {
 
 // A section line is never a key line, even with an '=' in it.
 IniFile::Line::Line(std::string text) : Text(std::move(text)) {
+    const std::string_view trimmed = Trim(Text);
     std::string_view name, value;
-    if (ParseSectionLine(Text, name)) {
+    if (ParseSectionLine(trimmed, name)) {
         Holds = Kind::Section;
-    } else if (ParseKeyLine(Text, name, value)) {
+    } else if (ParseKeyLine(trimmed, name, value)) {
         Holds = Kind::Key;
         ValueAt = size_t(value.data() - Text.data());
         ValueLength = value.size();
