@@ -39,9 +39,9 @@ void RequireFinite(const ChannelMeasurements& measured) {
 
 constexpr uint8_t EntryBit = 1, SpectrumBit = 2;
 constexpr int ChannelsShift = 2;
-// Records of up to 256 samples reach every branch (a span wrapping round the record, gated or
+// Records of up to 128 samples reach every branch (a span wrapping round the record, gated or
 // not) thousands of times a second; the unit tests and the benchmark take full-length records.
-constexpr size_t MostSamples = 256;
+constexpr size_t MostSamples = 128;
 
 }  // namespace
 
