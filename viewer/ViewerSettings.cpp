@@ -1,0 +1,79 @@
+#include "viewer/ViewerSettings.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "files/IniFile.h"
+
+namespace {
+
+constexpr const char* Left = "Left";
+constexpr const char* Top = "Top";
+constexpr const char* Width = "Width";
+constexpr const char* Height = "Height";
+constexpr const char* Math = "Math";  // the operation's name, empty for none
+constexpr const char* TimeCursors = "TimeCursors";
+constexpr const char* FollowNewest = "FollowNewest";
+// Per channel, after its name: "CH1Zoom", "MathOffset", ...; zoom and offset in hundredths.
+constexpr std::array<const char*, ViewerChannels> ChannelNames = {"CH1", "CH2", "Math"};
+constexpr const char* Shown = "Shown";
+constexpr const char* Zoom = "Zoom";
+constexpr const char* Offset = "Offset";
+constexpr const char* Cursors = "Cursors";
+constexpr double Hundredths = 100;
+
+std::string Key(size_t channel, const char* what) {
+    return std::string(ChannelNames[channel]) + what;
+}
+
+}  // namespace
+
+ViewerSettings LoadViewerSettings(const std::string& path) {
+    const IniFile ini = IniFile::Load(path);
+    const auto read = [&](std::string_view key, int32_t fallback) {
+        return ini.ReadInteger(ViewerSection, key, fallback);
+    };
+    ViewerSettings settings;
+    const int32_t left = read(Left, INT_MIN), top = read(Top, INT_MIN);
+    const int32_t width = read(Width, 0), height = read(Height, 0);
+    if (left != INT_MIN && top != INT_MIN && width > 0 && height > 0)
+        settings.Geometry = ViewerSettings::Place{left, top, width, height};
+    settings.Math = MathOperationOf(ini.ReadString(ViewerSection, Math, ""));
+    for (size_t k = 0; k < ViewerChannels; ++k) {
+        ChannelView& channel = settings.Channels[k];
+        channel.Shown = read(Key(k, Shown), 1) != 0;
+        channel.Zoom = std::clamp(read(Key(k, Zoom), int32_t(Hundredths)) / Hundredths,
+                                  LeastViewerZoom, MostViewerZoom);
+        channel.Offset = std::clamp(read(Key(k, Offset), 0) / Hundredths, -MostViewerOffset,
+                                    MostViewerOffset);
+    }
+    settings.TimeCursors = read(TimeCursors, 0) != 0;
+    for (size_t k = 0; k < 2; ++k) settings.VoltCursors[k] = read(Key(k, Cursors), 0) != 0;
+    settings.FollowNewest = read(FollowNewest, 1) != 0;
+    return settings;
+}
+
+bool SaveViewerSettings(const std::string& path, const ViewerSettings& settings) {
+    IniFile ini = IniFile::Load(path);
+    const auto write = [&](std::string_view key, int64_t value) {
+        ini.WriteInteger(ViewerSection, key, value);
+    };
+    if (settings.Geometry) {
+        write(Left, settings.Geometry->Left);
+        write(Top, settings.Geometry->Top);
+        write(Width, settings.Geometry->Width);
+        write(Height, settings.Geometry->Height);
+    }
+    ini.WriteString(ViewerSection, Math, settings.Math ? InfoOf(*settings.Math).Name : "");
+    for (size_t k = 0; k < ViewerChannels; ++k) {
+        const ChannelView& channel = settings.Channels[k];
+        write(Key(k, Shown), channel.Shown);
+        write(Key(k, Zoom), std::lround(channel.Zoom * Hundredths));
+        write(Key(k, Offset), std::lround(channel.Offset * Hundredths));
+    }
+    write(TimeCursors, settings.TimeCursors);
+    for (size_t k = 0; k < 2; ++k) write(Key(k, Cursors), settings.VoltCursors[k]);
+    write(FollowNewest, settings.FollowNewest);
+    return ini.Save(path) == FileWriteResult::Written;
+}

@@ -1,0 +1,37 @@
+#pragma once
+// What the record viewer keeps between runs, in its own section "Viewer" of the settings file:
+// its place and size, the math operation, each channel's vertical zoom, offset and whether it is
+// shown, which cursors are on, and whether it follows the newest record. A file without the
+// section gives the defaults: no math, every channel shown at zoom 1 without offset, no cursors,
+// following the newest record. A value out of its range is taken as the nearest one allowed.
+
+#include <array>
+#include <optional>
+#include <string>
+
+#include "history/MathChannel.h"
+#include "viewer/RecordView.h"
+
+inline constexpr const char* ViewerSection = "Viewer";
+inline constexpr double LeastViewerZoom = 0.1;
+inline constexpr double MostViewerZoom = 100;
+inline constexpr double MostViewerOffset = 20;  // divisions either way
+
+struct ViewerSettings {
+    struct Place {
+        int Left = 0, Top = 0, Width = 0, Height = 0;
+        bool operator==(const Place&) const = default;
+    };
+    std::optional<Place> Geometry;
+    std::optional<MathOperation> Math;
+    std::array<ChannelView, ViewerChannels> Channels;
+    bool TimeCursors = false;
+    std::array<bool, 2> VoltCursors{};
+    bool FollowNewest = true;
+
+    bool operator==(const ViewerSettings&) const = default;
+};
+
+ViewerSettings LoadViewerSettings(const std::string& path);
+// Writes the section into the file, keeping every other line of it. False when it cannot.
+bool SaveViewerSettings(const std::string& path, const ViewerSettings& settings);
