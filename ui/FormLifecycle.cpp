@@ -11,6 +11,7 @@
 #include "ui/RemoteControlDialog.h"
 #include "ui/QtWindowPort.h"
 #include "ui/SpectrumWindow.h"
+#include "ui/ViewerWindow.h"
 
 void TOrdelscope::FormCreate() {
     // Without it the program cannot go on; main ends it after the message.
@@ -46,6 +47,10 @@ void TOrdelscope::FormClose() {
     if (SpectrumWindow) {
         SpectrumWindow->close();
         SpectrumWindow->SaveSettings();
+    }
+    if (ViewerWindow) {
+        ViewerWindow->close();
+        ViewerWindow->SaveSettings();
     }
     CloseDown(Prog, Link, SettingsFile);
 

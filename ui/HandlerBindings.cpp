@@ -119,6 +119,7 @@ void TOrdelscope::BindHandlers() {
     connect(CaptureStop, &QAction::triggered, this, &TOrdelscope::btnRunStopClick);
     connect(CaptureMeasurements, &QAction::triggered, this, &TOrdelscope::MeasurementClick);
     connect(CaptureSpectrum, &QAction::triggered, this, &TOrdelscope::SpectrumClick);
+    connect(CaptureViewer, &QAction::triggered, this, &TOrdelscope::ViewerClick);
     connect(Measurement, &QPushButton::clicked, this, &TOrdelscope::MeasurementClick);
     connect(actPortSetup, &QAction::triggered, this, &TOrdelscope::actPortSetupExecute);
     connect(HelpAbout, &QAction::triggered, this, &TOrdelscope::HelpAboutExecute);

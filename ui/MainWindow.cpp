@@ -13,6 +13,9 @@
 
 #include "app/SettingsFile.h"
 #include "core/Program.h"
+#include "files/IniFile.h"
+#include "history/HistorySettings.h"
+#include "history/RecordHistory.h"
 #include "core/ProgramVersion.h"
 #include "display/DisplayThread.h"
 #include "display/Raster.h"
@@ -28,6 +31,7 @@
 #include "ui/QtWindowPort.h"
 #include "ui/RecallActions.h"
 #include "ui/SpectrumWindow.h"
+#include "ui/ViewerWindow.h"
 #include "ui/WidgetKit.h"
 
 TOrdelscope::TOrdelscope(Program& program, const std::string& settingsFolder, QWidget* parent)
@@ -57,6 +61,8 @@ TOrdelscope::TOrdelscope(Program& program, SettingsFileAt settingsFile, QWidget*
     BindHandlers();
 
     Prog.Window = Port.get();
+    History = std::make_unique<RecordHistory>(HistoryMemoryBound(IniFile::Load(SettingsFile)));
+    DeviceSession.AddObserver(*History);
     // The I/O thread tells of every closed port; the window shows the state it leaves.
     DeviceSession.OnPortClosed([this] {
         Prog.Window->AddLine("Serial port closed");
@@ -71,9 +77,11 @@ TOrdelscope::~TOrdelscope() {
     // reports the closed port once more, to a window that drops it).
     delete MeasurementsWindow;
     delete SpectrumWindow;
+    delete ViewerWindow;
     delete RemoteControl;  // its server drives the session
     RemoteControl = nullptr;
     DeviceSession.Shutdown();
+    DeviceSession.RemoveObserver(*History);
     Prog.Window = &Prog.NoWindow;
     Prog.ShownScope.store(nullptr);
 }

@@ -132,6 +132,8 @@ void TOrdelscope::BuildMenu() {
     CaptureMeasurements = MakeAction(ActionManager1, "CaptureMeasurements", "&Measurements", true);
     CaptureSpectrum = MakeAction(ActionManager1, "CaptureSpectrum", "S&pectrum", true);
     CaptureSpectrum->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    CaptureViewer = MakeAction(ActionManager1, "CaptureViewer", "Record &Viewer", true);
+    CaptureViewer->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
 
     GenDownload540 = MakeAction(ActionManager1, "GenDownload540", "&Download (WG540)", true);
     actPortSetup = MakeAction(ActionManager1, "actPortSetup", "&Port setup", true);
@@ -143,7 +145,7 @@ void TOrdelscope::BuildMenu() {
     captureMenu->addActions({CaptureConnect, CaptureDisconnect, CaptureRun, CaptureStop, Action1,
                              CaptureDisplay, Action2, CaptureUpload});
     StreamRecording = new StreamRecordActions(*this, ActionManager1, *captureMenu);
-    captureMenu->addActions({Action4, CaptureMeasurements, CaptureSpectrum});
+    captureMenu->addActions({Action4, CaptureMeasurements, CaptureSpectrum, CaptureViewer});
     mnMain->addMenu("&Generator")->addAction(GenDownload540);
     QMenu* optionsMenu = mnMain->addMenu("&Options");
     optionsMenu->addAction(actPortSetup);

@@ -34,6 +34,8 @@ class StreamRecordActions;
 class TSelectBufferForm;
 class TMeasurementsWindow;
 class TSpectrumWindow;
+class TViewerWindow;
+class RecordHistory;
 class MouseImage;
 class TAboutBox;
 class TfmPortSetup;
@@ -118,6 +120,11 @@ public:
     TMeasurementsWindow* MeasurementsWindow = nullptr;
     // The Spectrum window: built on first use and kept; null until then.
     TSpectrumWindow* SpectrumWindow = nullptr;
+    // Every record taken into the live scope, as much as the settings file's [History] MemoryMB
+    // allows, kept whether the Record Viewer is open or not.
+    std::unique_ptr<RecordHistory> History;
+    // The Record Viewer: built on first use and kept; null until then.
+    TViewerWindow* ViewerWindow = nullptr;
 
     // The upload's buffer choice: built by the first Upload and kept; null until then.
     TSelectBufferForm* SelectBufferForm = nullptr;
@@ -154,7 +161,8 @@ public:
     QObject* ActionManager1;
     QAction *FileNew, *FileOpen1, *FileSave, *FileSaveAs1, *FileClose, *FileExit1;
     QAction *CaptureConnect, *CaptureDisconnect, *CaptureRun, *CaptureStop, *Action1,
-        *CaptureDisplay, *Action2, *CaptureUpload, *Action4, *CaptureMeasurements, *CaptureSpectrum;
+        *CaptureDisplay, *Action2, *CaptureUpload, *Action4, *CaptureMeasurements, *CaptureSpectrum,
+        *CaptureViewer;
     QAction *GenDownload540, *actPortSetup, *HelpAbout;
     StreamRecordActions* StreamRecording;  // Record Stream... and Stop Recording
     RemoteControlDialog* RemoteControl = nullptr;  // Options > Remote Control...
@@ -256,6 +264,8 @@ public slots:
     void MeasurementClick();
     // Opens the Spectrum window (Capture > Spectrum, Ctrl+F).
     void SpectrumClick();
+    // Opens the Record Viewer (Capture > Record Viewer, Ctrl+H).
+    void ViewerClick();
 
 signals:
     // FormClose has finished: the program ends.

@@ -15,6 +15,7 @@ constexpr const char* Height = "Height";
 constexpr const char* Math = "Math";  // the operation's name, empty for none
 constexpr const char* TimeCursors = "TimeCursors";
 constexpr const char* FollowNewest = "FollowNewest";
+constexpr const char* MeasureSpan = "MeasureSpan";
 // Per channel, after its name: "CH1Zoom", "MathOffset", ...; zoom and offset in hundredths.
 constexpr std::array<const char*, ViewerChannels> ChannelNames = {"CH1", "CH2", "Math"};
 constexpr const char* Shown = "Shown";
@@ -51,6 +52,7 @@ ViewerSettings LoadViewerSettings(const std::string& path) {
     settings.TimeCursors = read(TimeCursors, 0) != 0;
     for (size_t k = 0; k < 2; ++k) settings.VoltCursors[k] = read(Key(k, Cursors), 0) != 0;
     settings.FollowNewest = read(FollowNewest, 1) != 0;
+    settings.MeasureSpan = read(MeasureSpan, 0) != 0;
     return settings;
 }
 
@@ -75,5 +77,6 @@ bool SaveViewerSettings(const std::string& path, const ViewerSettings& settings)
     write(TimeCursors, settings.TimeCursors);
     for (size_t k = 0; k < 2; ++k) write(Key(k, Cursors), settings.VoltCursors[k]);
     write(FollowNewest, settings.FollowNewest);
+    write(MeasureSpan, settings.MeasureSpan);
     return ini.Save(path) == FileWriteResult::Written;
 }

@@ -1,9 +1,9 @@
 #pragma once
 // What the record viewer keeps between runs, in its own section "Viewer" of the settings file:
 // its place and size, the math operation, each channel's vertical zoom, offset and whether it is
-// shown, which cursors are on, and whether it follows the newest record. A file without the
-// section gives the defaults: no math, every channel shown at zoom 1 without offset, no cursors,
-// following the newest record. A value out of its range is taken as the nearest one allowed.
+// shown, which cursors are on, whether it follows the newest record and whether it measures the
+// span in view only. A file without the section gives the defaults: no math, every channel shown
+// at zoom 1 without offset, no cursors, following the newest record, measuring whole records. A value out of its range is taken as the nearest one allowed.
 
 #include <array>
 #include <optional>
@@ -28,6 +28,7 @@ struct ViewerSettings {
     bool TimeCursors = false;
     std::array<bool, 2> VoltCursors{};
     bool FollowNewest = true;
+    bool MeasureSpan = false;  // the measurements over the span in view, not the whole record
 
     bool operator==(const ViewerSettings&) const = default;
 };

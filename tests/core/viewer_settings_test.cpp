@@ -29,6 +29,7 @@ TEST(ViewerSettingsTest, EveryChoiceComesBackBesideTheOtherSections) {
     settings.TimeCursors = true;
     settings.VoltCursors = {false, true};
     settings.FollowNewest = false;
+    settings.MeasureSpan = true;
     ASSERT_TRUE(SaveViewerSettings(path, settings));
 
     const std::string text = ReadWholeFile(path);

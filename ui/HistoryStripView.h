@@ -1,0 +1,30 @@
+#pragma once
+// The history strip of the record viewer (viewer/HistoryStrip.h) as a widget: a click or a drag
+// picks the record under the pointer.
+
+#include <cstddef>
+#include <vector>
+
+#include "ui/CanvasView.h"
+#include "viewer/HistoryStrip.h"
+
+class HistoryStripView : public CanvasView {
+    Q_OBJECT
+public:
+    explicit HistoryStripView(QWidget* parent = nullptr);
+
+    void Show(std::vector<StripRecord> records, size_t current);
+
+signals:
+    void recordPicked(size_t index);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+
+private:
+    void Pick(double x);
+
+    std::vector<StripRecord> records_;
+    size_t current_ = 0;
+};
