@@ -348,6 +348,8 @@ void TViewerWindow::showEvent(QShowEvent* event) {
     poll_->start();
     Refresh();
     if (!shown_.Record && !entries_.empty()) ShowEntry(entries_.size() - 1);
+    // The keys step through the records from the start, not through a control's choices.
+    if (focusWidget() == nullptr) Plot->setFocus();
 }
 
 void TViewerWindow::closeEvent(QCloseEvent* event) {

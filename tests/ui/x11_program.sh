@@ -2,12 +2,15 @@
 # started on it with a settings file and home of its own, the helpers that wait for its windows
 # and type paths into its dialogs, and the clean-up at exit. The test sets test_name and program
 # before it sources this file; $main_window is the program's main window once this returns.
+# A test may also set settings_text (the settings file's first lines), program_arguments (more
+# arguments for the program) and device_pid (a process of its own ended at exit).
 work=$(mktemp -d)
 xvfb_pid=
 program_pid=
 
 cleanup() {
   [ -z "$program_pid" ] || kill -KILL "$program_pid" 2>/dev/null || true
+  [ -z "${device_pid:-}" ] || kill -TERM "$device_pid" 2>/dev/null || true
   [ -z "$xvfb_pid" ] || kill -TERM "$xvfb_pid" 2>/dev/null || true
   wait 2>/dev/null || true
   rm -rf "$work"
@@ -87,8 +90,10 @@ read -r -t 10 -u 3 display_number || fail "Xvfb did not start: $(cat "$work/xvfb
 export DISPLAY=":$display_number"
 
 mkdir -p "$work/home"
+[ -z "${settings_text:-}" ] || printf '%s\n' "$settings_text" >"$work/ordelLab.ini"
 HOME="$work/home" XDG_CONFIG_HOME="$work/config" \
-  "$program" --settings "$work/ordelLab.ini" >"$work/program.log" 2>&1 &
+  "$program" --settings "$work/ordelLab.ini" ${program_arguments[@]+"${program_arguments[@]}"} \
+  >"$work/program.log" 2>&1 &
 program_pid=$!
 within 20 xdotool search --all --onlyvisible --pid "$program_pid" --name "^ordelLab" ||
   fail "the main window did not show: $(cat "$work/program.log")"
