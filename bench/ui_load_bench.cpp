@@ -7,8 +7,9 @@
 // from posting to running. Goal: under 20 ms at the 99th percentile.
 //
 // The same with the Measurements window open (measuring:1), measuring every picture; with the
-// Spectrum window open (spectrum:1), analysing the newest record; and with a remote client
-// (remote:1) asking the window's SCPI server for a measurement 100 times a second: goal
+// Spectrum window open (spectrum:1), analysing the newest record; with a remote client
+// (remote:1) asking the window's SCPI server for a measurement 100 times a second; and with the
+// Record Viewer open (viewer:1), following the newest record at a size of 1600 x 900: goal
 // unchanged.
 //
 // BM_CpuAt115200Baud: the device sends records at the byte rate of a 115200-baud line (11520
@@ -51,6 +52,7 @@
 #include "tools/simulator/DeviceSimulator.h"
 #include "ui/OrdelscopeMain.h"
 #include "ui/RemoteControlDialog.h"
+#include "ui/ViewerWindow.h"
 
 namespace {
 
@@ -104,7 +106,7 @@ int64_t ProcessCpuNs() {
 class StreamingWindow {
 public:
     explicit StreamingWindow(ordelsim::SimulatorOptions options, bool measuring = false,
-                             bool spectrum = false, bool remote = false)
+                             bool spectrum = false, bool remote = false, bool viewer = false)
         : device_(std::move(options)) {
         Application();
         const std::set<std::string> before = ThreadIds();
@@ -134,6 +136,10 @@ public:
             RunEventLoop(10ms);
         if (measuring) window_->MeasurementClick();
         if (spectrum) window_->SpectrumClick();
+        if (viewer) {
+            window_->ViewerClick();
+            window_->ViewerWindow->resize(1600, 900);
+        }
         if (remote) {
             window_->RemoteControl->edPort->setValue(0);
             window_->RemoteControl->cbServe->setChecked(true);
@@ -200,13 +206,14 @@ private:
 };
 
 // state.range(1): with the Measurements window open; state.range(2): with the Spectrum window;
-// state.range(3): with a remote client.
+// state.range(3): with a remote client; state.range(4): with the Record Viewer.
 void BM_EventLoopLatencyUnderFlood(benchmark::State& state) {
     ordelsim::SimulatorOptions options;
     options.Device = ordelsim::DeviceKind::Model3;
     options.Fault = ordelsim::FaultMode::Flood;
     const bool remote = state.range(3) != 0;
-    StreamingWindow streaming(options, state.range(1) != 0, state.range(2) != 0, remote);
+    StreamingWindow streaming(options, state.range(1) != 0, state.range(2) != 0, remote,
+                              state.range(4) != 0);
 
     for (auto _ : state) {
         std::mutex mutex;
@@ -247,11 +254,12 @@ void BM_EventLoopLatencyUnderFlood(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_EventLoopLatencyUnderFlood)
-    ->Args({10, 0, 0, 0})
-    ->Args({10, 1, 0, 0})
-    ->Args({10, 0, 1, 0})
-    ->Args({10, 0, 0, 1})
-    ->ArgNames({"seconds", "measuring", "spectrum", "remote"})
+    ->Args({10, 0, 0, 0, 0})
+    ->Args({10, 1, 0, 0, 0})
+    ->Args({10, 0, 1, 0, 0})
+    ->Args({10, 0, 0, 1, 0})
+    ->Args({10, 0, 0, 0, 1})
+    ->ArgNames({"seconds", "measuring", "spectrum", "remote", "viewer"})
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();

@@ -63,7 +63,7 @@ BENCHMARK_CAPTURE(BM_ViewerRedraw, closest, 1e-9)->Unit(benchmark::kMillisecond)
 void BM_ViewerStepToRecord(benchmark::State& state) {
     const std::vector<std::shared_ptr<const HistoryRecord>> records = {SineRecord(0),
                                                                       SineRecord(1)};
-    const std::vector<StripRecord> strip(HistoryRecords);
+    const std::vector<size_t> pinned = {10, 2000, 4000};
     const RecordView view = ViewOf(*records[0], 1e9);
     Canvas canvas(Width, Height), overview(Width, OverviewHeight), history(Width, StripHeight);
     size_t step = 0;
@@ -71,7 +71,7 @@ void BM_ViewerStepToRecord(benchmark::State& state) {
         const ViewedRecord record = ViewRecord(records[++step % 2], MathOperation::Ch1MinusCh2);
         DrawRecordView(canvas, record, view);
         DrawOverview(overview, record, view, Width);
-        DrawHistoryStrip(history, strip, step % HistoryRecords);
+        DrawHistoryStrip(history, HistoryRecords, pinned, step % HistoryRecords);
         benchmark::DoNotOptimize(canvas.Pixels());
     }
 }

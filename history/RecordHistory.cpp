@@ -32,6 +32,7 @@ bool RecordHistory::Restore(HistoryEntry entry) {
 bool RecordHistory::Insert(Slot slot, HistoryRecord* numbered) {
     std::vector<std::shared_ptr<const HistoryRecord>> released;
     std::lock_guard lock(mutex_);
+    ++changes_;
     // No reader sees the new record before it is in the ring, so its number is set here.
     if (numbered != nullptr) numbered->Number = lastNumber_ + 1;
     const uint64_t number = slot.Record->Number;
@@ -62,15 +63,21 @@ bool RecordHistory::MakeRoom(size_t extra,
     return true;
 }
 
-RecordHistory::Slot* RecordHistory::SlotOf(uint64_t number) {
+std::deque<RecordHistory::Slot>::const_iterator RecordHistory::Lookup(uint64_t number) const {
     const auto found = std::lower_bound(
         slots_.begin(), slots_.end(), number,
         [](const Slot& slot, uint64_t wanted) { return slot.Record->Number < wanted; });
-    return found != slots_.end() && found->Record->Number == number ? &*found : nullptr;
+    return found != slots_.end() && found->Record->Number == number ? found : slots_.end();
+}
+
+RecordHistory::Slot* RecordHistory::SlotOf(uint64_t number) {
+    const auto found = Lookup(number);
+    return found != slots_.end() ? &slots_[size_t(found - slots_.begin())] : nullptr;
 }
 
 const RecordHistory::Slot* RecordHistory::SlotOf(uint64_t number) const {
-    return const_cast<RecordHistory*>(this)->SlotOf(number);
+    const auto found = Lookup(number);
+    return found != slots_.end() ? &*found : nullptr;
 }
 
 HistoryEntry RecordHistory::EntryOf(const Slot& slot) {
@@ -97,11 +104,38 @@ size_t RecordHistory::Size() const {
     return slots_.size();
 }
 
+std::optional<HistoryEntry> RecordHistory::At(size_t index) const {
+    std::lock_guard lock(mutex_);
+    if (index >= slots_.size()) return std::nullopt;
+    return EntryOf(slots_[index]);
+}
+
+std::optional<size_t> RecordHistory::IndexOf(uint64_t number) const {
+    std::lock_guard lock(mutex_);
+    const auto found = Lookup(number);
+    if (found == slots_.end()) return std::nullopt;
+    return size_t(found - slots_.begin());
+}
+
+std::vector<size_t> RecordHistory::PinnedIndices() const {
+    std::lock_guard lock(mutex_);
+    std::vector<size_t> pinned;
+    for (size_t i = 0; i < slots_.size(); ++i)
+        if (slots_[i].Pinned) pinned.push_back(i);
+    return pinned;
+}
+
+uint64_t RecordHistory::Changes() const {
+    std::lock_guard lock(mutex_);
+    return changes_;
+}
+
 bool RecordHistory::Pin(uint64_t number, bool pinned) {
     std::lock_guard lock(mutex_);
     Slot* slot = SlotOf(number);
     if (slot == nullptr) return false;
     slot->Pinned = pinned;
+    ++changes_;
     return true;
 }
 
@@ -113,6 +147,7 @@ bool RecordHistory::Label(uint64_t number, const std::string& label) {
     if (slot == nullptr) return false;
     used_ = used_ - slot->Label.size() + label.size();
     slot->Label = label;
+    ++changes_;
     // The record labelled may be the oldest unpinned one: it goes too when its label leaves no
     // room for it.
     MakeRoom(0, released);
@@ -126,6 +161,7 @@ void RecordHistory::Clear() {
     used_ = 0;
     lastNumber_ = 0;
     dropped_ = refused_ = 0;
+    ++changes_;
 }
 
 size_t RecordHistory::MemoryBound() const {
@@ -137,6 +173,7 @@ void RecordHistory::SetMemoryBound(size_t bytes) {
     std::vector<std::shared_ptr<const HistoryRecord>> released;
     std::lock_guard lock(mutex_);
     bound_ = bytes;
+    ++changes_;
     MakeRoom(0, released);
 }
 

@@ -51,6 +51,16 @@ public:
     std::vector<HistoryEntry> Entries() const;
     std::optional<HistoryEntry> Find(uint64_t number) const;
     size_t Size() const;
+    // The entry at `index`, oldest first; nothing past the newest.
+    std::optional<HistoryEntry> At(size_t index) const;
+    // Where record `number` lies among the entries, oldest first; nothing when it is not kept.
+    std::optional<size_t> IndexOf(uint64_t number) const;
+    // The places of the pinned records among the entries, oldest first.
+    std::vector<size_t> PinnedIndices() const;
+    // Grows with every change a reader may show: a record kept, dropped or refused, a pin or a
+    // label changed, the bound changed, the history cleared. A reader that saw the same count
+    // before sees the same history.
+    uint64_t Changes() const;
 
     // False when no record has that number.
     bool Pin(uint64_t number, bool pinned);
@@ -82,6 +92,8 @@ private:
     bool MakeRoom(size_t extra, std::vector<std::shared_ptr<const HistoryRecord>>& released);
     // `numbered`: the record to number as the next one, or null to keep its own number.
     bool Insert(Slot slot, HistoryRecord* numbered);
+    // With the lock held: the slot of record `number`, or the end.
+    std::deque<Slot>::const_iterator Lookup(uint64_t number) const;
     Slot* SlotOf(uint64_t number);
     const Slot* SlotOf(uint64_t number) const;
     static HistoryEntry EntryOf(const Slot& slot);
@@ -93,4 +105,5 @@ private:
     uint64_t lastNumber_ = 0;
     uint64_t dropped_ = 0;
     uint64_t refused_ = 0;
+    uint64_t changes_ = 0;
 };

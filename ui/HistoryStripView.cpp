@@ -4,11 +4,12 @@
 #include <utility>
 
 HistoryStripView::HistoryStripView(QWidget* parent) : CanvasView(parent) {
-    Draw = [this](Canvas& canvas) { DrawHistoryStrip(canvas, records_, current_); };
+    Draw = [this](Canvas& canvas) { DrawHistoryStrip(canvas, count_, pinned_, current_); };
 }
 
-void HistoryStripView::Show(std::vector<StripRecord> records, size_t current) {
-    records_ = std::move(records);
+void HistoryStripView::Show(size_t count, std::vector<size_t> pinned, size_t current) {
+    count_ = count;
+    pinned_ = std::move(pinned);
     current_ = current;
     update();
 }
@@ -22,6 +23,6 @@ void HistoryStripView::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void HistoryStripView::Pick(double x) {
-    if (records_.empty()) return;
-    emit recordPicked(StripIndexAt(int(DeviceColumnAt(x)), records_.size(), DeviceColumns()));
+    if (count_ == 0) return;
+    emit recordPicked(StripIndexAt(int(DeviceColumnAt(x)), count_, DeviceColumns()));
 }

@@ -13,7 +13,8 @@ class HistoryStripView : public CanvasView {
 public:
     explicit HistoryStripView(QWidget* parent = nullptr);
 
-    void Show(std::vector<StripRecord> records, size_t current);
+    // `count` records, those at `pinned` (oldest first) pinned, record `current` shown.
+    void Show(size_t count, std::vector<size_t> pinned, size_t current);
 
 signals:
     void recordPicked(size_t index);
@@ -25,6 +26,7 @@ protected:
 private:
     void Pick(double x);
 
-    std::vector<StripRecord> records_;
+    size_t count_ = 0;
+    std::vector<size_t> pinned_;
     size_t current_ = 0;
 };

@@ -347,7 +347,7 @@ void TViewerWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     poll_->start();
     Refresh();
-    if (!shown_.Record && !entries_.empty()) ShowEntry(entries_.size() - 1);
+    if (!shown_.Record && count_ > 0) ShowEntry(count_ - 1);
     // The keys step through the records from the start, not through a control's choices.
     if (focusWidget() == nullptr) Plot->setFocus();
 }
@@ -370,7 +370,7 @@ void TViewerWindow::keyPressEvent(QKeyEvent* event) {
             ShowEntry(0);
             break;
         case Qt::Key_End:
-            if (!entries_.empty()) ShowEntry(entries_.size() - 1);
+            if (count_ > 0) ShowEntry(count_ - 1);
             break;
         default:
             QWidget::keyPressEvent(event);
@@ -381,46 +381,43 @@ void TViewerWindow::keyPressEvent(QKeyEvent* event) {
 
 std::optional<size_t> TViewerWindow::ShownIndex() const {
     if (!shown_.Record) return std::nullopt;
-    const auto found = std::find_if(entries_.begin(), entries_.end(), [&](const HistoryEntry& e) {
-        return e.Record->Number == shown_.Record->Number;
-    });
-    if (found == entries_.end()) return std::nullopt;
-    return size_t(found - entries_.begin());
+    return history_.IndexOf(shown_.Record->Number);
 }
 
 void TViewerWindow::Refresh() {
-    // A record taken grows the history or drops its oldest.
-    const std::array<uint64_t, 2> now = {history_.Size(), history_.Dropped()};
-    if (now == seen_) return;
-    ReadHistory();
+    if (history_.Changes() != seen_) ReadHistory();
 }
 
 void TViewerWindow::ReadHistory() {
-    seen_ = {history_.Size(), history_.Dropped()};
-    entries_ = history_.Entries();
-    if (settings_.FollowNewest && !entries_.empty() &&
-        (!shown_.Record || shown_.Record->Number != entries_.back().Record->Number))
-        Show(entries_.back());
+    // Read before the rest: a change while they are read is seen at the next look.
+    seen_ = history_.Changes();
+    count_ = history_.Size();
+    pinned_ = history_.PinnedIndices();
+    if (settings_.FollowNewest && count_ > 0) {
+        const std::optional<HistoryEntry> newest = history_.At(count_ - 1);
+        if (newest && (!shown_.Record || shown_.Record->Number != newest->Record->Number))
+            Show(*newest);
+    }
     ShowStrip();
 }
 
 void TViewerWindow::ShowEntry(size_t index) {
-    if (entries_.empty()) return;
-    index = std::min(index, entries_.size() - 1);
+    if (count_ == 0) return;
+    index = std::min(index, count_ - 1);
     // Looking back leaves the newest records to come unshown.
-    if (index + 1 < entries_.size() && cbFollowNewest->isChecked()) cbFollowNewest->setChecked(false);
-    Show(entries_[index]);
+    if (index + 1 < count_ && cbFollowNewest->isChecked()) cbFollowNewest->setChecked(false);
+    if (const std::optional<HistoryEntry> entry = history_.At(index)) Show(*entry);
     ShowStrip();
 }
 
 void TViewerWindow::StepBy(int records) {
     const std::optional<size_t> index = ShownIndex();
     if (!index) {
-        if (!entries_.empty()) ShowEntry(entries_.size() - 1);
+        if (count_ > 0) ShowEntry(count_ - 1);
         return;
     }
-    const int64_t wanted = std::clamp<int64_t>(int64_t(*index) + records, 0,
-                                               int64_t(entries_.size()) - 1);
+    const int64_t wanted =
+        std::clamp<int64_t>(int64_t(*index) + records, 0, int64_t(count_) - 1);
     ShowEntry(size_t(wanted));
 }
 
@@ -466,19 +463,16 @@ void TViewerWindow::Redraw() {
 }
 
 void TViewerWindow::ShowStrip() {
-    std::vector<StripRecord> records(entries_.size());
-    for (size_t i = 0; i < entries_.size(); ++i) records[i].Pinned = entries_[i].Pinned;
     const std::optional<size_t> index = ShownIndex();
-    Strip->Show(std::move(records), index.value_or(entries_.size()));
+    Strip->Show(count_, pinned_, index.value_or(count_));
     const bool blocked = slHistory->blockSignals(true);
-    slHistory->setRange(0, std::max(int(entries_.size()) - 1, 0));
+    slHistory->setRange(0, int(std::max<size_t>(count_, 1) - 1));
     if (index) slHistory->setValue(int(*index));
     slHistory->blockSignals(blocked);
-    if (index && entries_[*index].Pinned != cbPinned->isChecked()) {
-        const bool pinBlocked = cbPinned->blockSignals(true);
-        cbPinned->setChecked(entries_[*index].Pinned);
-        cbPinned->blockSignals(pinBlocked);
-    }
+    const bool pinned = index && std::binary_search(pinned_.begin(), pinned_.end(), *index);
+    const bool pinBlocked = cbPinned->blockSignals(true);
+    cbPinned->setChecked(pinned);
+    cbPinned->blockSignals(pinBlocked);
 }
 
 void TViewerWindow::ShowReadouts() {
@@ -548,7 +542,7 @@ bool TViewerWindow::OpenHistoryFrom(const QString& path) {
     // A history opened is looked at, not followed; its newest record first.
     cbFollowNewest->setChecked(false);
     ReadHistory();
-    if (!entries_.empty()) ShowEntry(entries_.size() - 1);
+    if (count_ > 0) ShowEntry(count_ - 1);
     return true;
 }
 

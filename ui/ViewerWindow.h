@@ -48,10 +48,9 @@ public:
     const HistoryRecord* ShownRecord() const { return shown_.Record.get(); }
     // Its place among the history's records, oldest first.
     std::optional<size_t> ShownIndex() const;
-    size_t RecordCount() const { return entries_.size(); }
+    size_t RecordCount() const { return count_; }
 
-    // Reads the history again when records came or went, and follows its newest record when
-    // asked.
+    // Reads the history again when it changed, and follows its newest record when asked.
     void Refresh();
     // Shows record `index` of the history, oldest first (clamped to the records there are).
     void ShowEntry(size_t index);
@@ -112,9 +111,10 @@ private:
     RecordView view_;
     ViewedRecord shown_;
     bool scalesTaken_ = false;
-    std::vector<HistoryEntry> entries_;
-    // The history's size and dropped records when last read.
-    std::array<uint64_t, 2> seen_{};
+    // The history as last read: its changes, its records and the places of the pinned ones.
+    uint64_t seen_ = 0;
+    size_t count_ = 0;
+    std::vector<size_t> pinned_;
     QTimer* poll_ = nullptr;
     QTimer* figuresLater_ = nullptr;
     QFileDialog *saveHistoryDialog_ = nullptr, *openHistoryDialog_ = nullptr,

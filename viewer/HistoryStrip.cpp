@@ -32,14 +32,19 @@ size_t StripIndexAt(int column, size_t count, int columns) {
     return std::min(count, below) - 1;
 }
 
-void DrawHistoryStrip(Canvas& canvas, const std::vector<StripRecord>& records, size_t current) {
+void DrawHistoryStrip(Canvas& canvas, size_t count, std::span<const size_t> pinned,
+                      size_t current) {
     canvas.Fill(StripColour::Background);
-    const size_t count = records.size();
     const int half = canvas.Rows() / 2;
-    // Plain records first, then the pinned ones and the current one over them.
-    for (size_t i = 0; i < count; ++i)
-        if (!records[i].Pinned) DrawMark(canvas, i, count, half, StripColour::Record);
-    for (size_t i = 0; i < count; ++i)
-        if (records[i].Pinned) DrawMark(canvas, i, count, 0, StripColour::Pinned);
+    // Plain marks first, the pinned ones and the current one over them. Records that share
+    // columns mark every column.
+    if (count >= size_t(canvas.Columns())) {
+        for (int x = 0; x < canvas.Columns(); ++x)
+            canvas.DrawColumn(x, half, canvas.Rows() - 1, StripColour::Record);
+    } else {
+        for (size_t i = 0; i < count; ++i) DrawMark(canvas, i, count, half, StripColour::Record);
+    }
+    for (const size_t i : pinned)
+        if (i < count) DrawMark(canvas, i, count, 0, StripColour::Pinned);
     if (current < count) DrawMark(canvas, current, count, 0, StripColour::Current);
 }

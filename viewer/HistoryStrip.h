@@ -5,7 +5,7 @@
 // them wins it.
 
 #include <cstddef>
-#include <vector>
+#include <span>
 
 #include "display/Canvas.h"
 
@@ -16,15 +16,14 @@ constexpr Rgb Pinned = 0xFF9900;
 constexpr Rgb Current = 0xFFFFFF;
 }  // namespace StripColour
 
-struct StripRecord {
-    bool Pinned = false;
-};
-
 // The first column of record `index` of `count` on a strip `columns` wide, and the record under
 // column `column`, the last of those sharing it (left of the strip the oldest, right of it the
 // newest); 0 when there are no records.
 int StripColumn(size_t index, size_t count, int columns);
 size_t StripIndexAt(int column, size_t count, int columns);
 
-// The strip of `records` with record `current` highlighted (none when it is past the end).
-void DrawHistoryStrip(Canvas& canvas, const std::vector<StripRecord>& records, size_t current);
+// The strip of `count` records, those at the places `pinned` (oldest first) pinned, record
+// `current` highlighted (none when it is past the end). Its cost grows with the columns and the
+// pinned records, not with the records.
+void DrawHistoryStrip(Canvas& canvas, size_t count, std::span<const size_t> pinned,
+                      size_t current);

@@ -30,10 +30,9 @@ TEST(HistoryStripTest, TheRecordUnderAColumnIsTheOneDrawnThere) {
 
 TEST(HistoryStripTest, PinnedAndCurrentRecordsAreMarkedTheFullHeight) {
     // Four records on 40 columns: ten columns each, eight of them marked.
-    std::vector<StripRecord> records(4);
-    records[1].Pinned = true;
+    const std::vector<size_t> pinned = {1};
     Canvas canvas(40, 10);
-    DrawHistoryStrip(canvas, records, 2);
+    DrawHistoryStrip(canvas, 4, pinned, 2);
     EXPECT_EQ(canvas.PixelAt(0, 9), StripColour::Record);
     EXPECT_EQ(canvas.PixelAt(0, 4), StripColour::Background);
     EXPECT_EQ(canvas.PixelAt(0, 5), StripColour::Record);
@@ -42,8 +41,21 @@ TEST(HistoryStripTest, PinnedAndCurrentRecordsAreMarkedTheFullHeight) {
     EXPECT_EQ(canvas.PixelAt(20, 0), StripColour::Current);
     EXPECT_EQ(canvas.PixelAt(30, 0), StripColour::Background);
     // A shown record that is pinned too is drawn as the current one.
-    DrawHistoryStrip(canvas, records, 1);
+    DrawHistoryStrip(canvas, 4, pinned, 1);
     EXPECT_EQ(canvas.PixelAt(10, 0), StripColour::Current);
+}
+
+TEST(HistoryStripTest, RecordsThatOutnumberTheColumnsMarkEveryColumn) {
+    const std::vector<size_t> pinned = {0, 99'999};
+    Canvas canvas(40, 10);
+    DrawHistoryStrip(canvas, 100'000, pinned, 50'000);
+    for (int x = 1; x < 39; ++x) {
+        SCOPED_TRACE(x);
+        EXPECT_EQ(canvas.PixelAt(x, 0), x == 20 ? StripColour::Current : StripColour::Background);
+        EXPECT_EQ(canvas.PixelAt(x, 9), x == 20 ? StripColour::Current : StripColour::Record);
+    }
+    EXPECT_EQ(canvas.PixelAt(0, 0), StripColour::Pinned);
+    EXPECT_EQ(canvas.PixelAt(39, 0), StripColour::Pinned);
 }
 
 }  // namespace

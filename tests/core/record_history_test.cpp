@@ -89,6 +89,42 @@ TEST(RecordHistoryTest, PinnedRecordsStayAfterTheRingWraps) {
     EXPECT_EQ(history.Refused(), 0u);
 }
 
+TEST(RecordHistoryTest, AReaderFindsEntriesByPlaceAndSeesEveryChange) {
+    RecordingScope source;
+    RecordHistory history(RoomFor(4));
+    for (int i = 1; i <= 6; ++i) history.Add(TakeHistoryRecord(source.WithLevel(Sample(i))));
+    // Records 3..6 are kept, oldest first.
+    EXPECT_EQ(history.At(0)->Record->Number, 3u);
+    EXPECT_EQ(history.At(3)->Record->Number, 6u);
+    EXPECT_FALSE(history.At(4));
+    EXPECT_EQ(history.IndexOf(5), 2u);
+    EXPECT_FALSE(history.IndexOf(2));
+    EXPECT_FALSE(history.IndexOf(7));
+
+    uint64_t seen = history.Changes();
+    const auto changed = [&] {
+        const uint64_t now = history.Changes();
+        const bool grew = now > seen;
+        seen = now;
+        return grew;
+    };
+    history.Pin(4, true);
+    EXPECT_TRUE(changed());
+    history.Pin(6, true);
+    EXPECT_EQ(history.PinnedIndices(), (std::vector<size_t>{1, 3}));
+    EXPECT_TRUE(changed());
+    // A record taken into the full ring drops the oldest unpinned one: the size stays.
+    history.Add(TakeHistoryRecord(source.WithLevel(7)));
+    EXPECT_TRUE(changed());
+    EXPECT_EQ(history.PinnedIndices(), (std::vector<size_t>{0, 2}));
+    EXPECT_FALSE(changed());
+    history.Label(5, "x");
+    EXPECT_TRUE(changed());
+    history.Clear();
+    EXPECT_TRUE(changed());
+    EXPECT_TRUE(history.PinnedIndices().empty());
+}
+
 TEST(RecordHistoryTest, RefusesNewRecordsWhilePinnedOnesFillTheBound) {
     RecordingScope source;
     RecordHistory history(RoomFor(3));
