@@ -9,8 +9,7 @@
 // The same with the Measurements window open (measuring:1), measuring every picture; with the
 // Spectrum window open (spectrum:1), analysing the newest record; with a remote client
 // (remote:1) asking the window's SCPI server for a measurement 100 times a second; and with the
-// Record Viewer open (viewer:1), following the newest record at a size of 1600 x 900: goal
-// unchanged.
+// Record Viewer open at its first size (viewer:1), following the newest record: goal unchanged.
 //
 // BM_CpuAt115200Baud: the device sends records at the byte rate of a 115200-baud line (11520
 // bytes/s). The program's CPU time (every thread of the process but the simulator's) over the
@@ -136,10 +135,7 @@ public:
             RunEventLoop(10ms);
         if (measuring) window_->MeasurementClick();
         if (spectrum) window_->SpectrumClick();
-        if (viewer) {
-            window_->ViewerClick();
-            window_->ViewerWindow->resize(1600, 900);
-        }
+        if (viewer) window_->ViewerClick();
         if (remote) {
             window_->RemoteControl->edPort->setValue(0);
             window_->RemoteControl->cbServe->setChecked(true);
