@@ -62,7 +62,7 @@ BENCHMARK_CAPTURE(BM_ViewerRedraw, closest, 1e-9)->Unit(benchmark::kMillisecond)
 
 void BM_ViewerStepToRecord(benchmark::State& state) {
     const std::vector<std::shared_ptr<const HistoryRecord>> records = {SineRecord(0),
-                                                                      SineRecord(1)};
+                                                                       SineRecord(1)};
     const std::vector<size_t> pinned = {10, 2000, 4000};
     const RecordView view = ViewOf(*records[0], 1e9);
     Canvas canvas(Width, Height), overview(Width, OverviewHeight), history(Width, StripHeight);

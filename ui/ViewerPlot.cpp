@@ -35,8 +35,9 @@ void ViewerPlot::mousePressEvent(QMouseEvent* event) {
     pressedAt_ = at.toPoint();
     lastX_ = at.x();
     boxEnd_.reset();
-    const bool box = event->button() == Qt::RightButton ||
-                     (event->button() == Qt::LeftButton && (event->modifiers() & Qt::ShiftModifier));
+    const bool box =
+        event->button() == Qt::RightButton ||
+        (event->button() == Qt::LeftButton && (event->modifiers() & Qt::ShiftModifier));
     drag_ = box ? Drag::Box : event->button() == Qt::LeftButton ? Drag::Pan : Drag::None;
 }
 

@@ -75,7 +75,7 @@ QString ScalesText(const HistoryRecord& record) {
     for (size_t k = 0; k < 2; ++k)
         if (!record.Samples[k].empty())
             parts << QString("CH%1 %2").arg(k + 1).arg(
-                         Text(VsenLabel(record.Settings.Channels[k].Vsen)).trimmed());
+                Text(VsenLabel(record.Settings.Channels[k].Vsen)).trimmed());
     return parts.join(", ");
 }
 
@@ -114,8 +114,8 @@ TViewerWindow::TViewerWindow(TOrdelscope& mainWindow)
     channels->addStretch();
     channels->addWidget(btnScales);
     auto* cursors = new QHBoxLayout;
-    for (QWidget* widget : std::initializer_list<QWidget*>{
-             cbTimeCursors, lbViewerdT, cbCh1Cursors, lbViewerdV1, cbCh2Cursors, lbViewerdV2})
+    for (QWidget* widget : std::initializer_list<QWidget*>{cbTimeCursors, lbViewerdT, cbCh1Cursors,
+                                                           lbViewerdV1, cbCh2Cursors, lbViewerdV2})
         cursors->addWidget(widget);
     cursors->addStretch();
     auto* record = new QHBoxLayout;
@@ -163,11 +163,11 @@ void TViewerWindow::BuildChannelControls() {
         const ChannelView& channel = settings_.Channels[k];
         cbShown[k] = Place<QCheckBox>(this, ShownNames[k], ChannelCaptions[k], 0, 0);
         cbShown[k]->setChecked(channel.Shown);
-        edZoom[k] = Spin(this, ZoomNames[k], LeastViewerZoom, MostViewerZoom, 0.25, " x",
-                         "Vertical zoom");
+        edZoom[k] =
+            Spin(this, ZoomNames[k], LeastViewerZoom, MostViewerZoom, 0.25, " x", "Vertical zoom");
         edZoom[k]->setValue(channel.Zoom);
-        edOffset[k] = Spin(this, OffsetNames[k], -MostViewerOffset, MostViewerOffset, 0.25,
-                           " div", "Vertical offset");
+        edOffset[k] = Spin(this, OffsetNames[k], -MostViewerOffset, MostViewerOffset, 0.25, " div",
+                           "Vertical offset");
         edOffset[k]->setValue(channel.Offset);
         connect(cbShown[k], &QCheckBox::toggled, this, &TViewerWindow::TakeChoices);
         for (QDoubleSpinBox* box : {edZoom[k], edOffset[k]})
@@ -289,7 +289,8 @@ void TViewerWindow::BindPlot() {
             [this] { ShowSpan(FittedWindow(Length(), Plot->DeviceColumns())); });
     connect(Plot, &ViewerPlot::placeCursor, this, [this](int cursor, double column, double row) {
         ViewerCursors& cursors = view_.Cursors;
-        if (cursors.TimeOn) (cursor == 0 ? cursors.T1 : cursors.T2) = SampleAtColumn(view_.Span, column);
+        if (cursors.TimeOn)
+            (cursor == 0 ? cursors.T1 : cursors.T2) = SampleAtColumn(view_.Span, column);
         for (size_t k = 0; k < 2; ++k)
             if (cursors.VoltsOn[k]) {
                 const RowMapping rows = VoltRows(view_, k, Plot->DeviceRows());
@@ -302,11 +303,10 @@ void TViewerWindow::BindPlot() {
 
 void TViewerWindow::TakeChoices() {
     const int math = cbMath->currentIndex();
-    settings_.Math = math > 0 ? std::optional(MathOperations[size_t(math - 1)].Operation)
-                              : std::nullopt;
+    settings_.Math =
+        math > 0 ? std::optional(MathOperations[size_t(math - 1)].Operation) : std::nullopt;
     for (size_t k = 0; k < ViewerChannels; ++k)
-        settings_.Channels[k] = {cbShown[k]->isChecked(), edZoom[k]->value(),
-                                 edOffset[k]->value()};
+        settings_.Channels[k] = {cbShown[k]->isChecked(), edZoom[k]->value(), edOffset[k]->value()};
     settings_.FollowNewest = cbFollowNewest->isChecked();
     settings_.MeasureSpan = cbMeasureSpan->isChecked();
     view_.Channels = settings_.Channels;
@@ -416,8 +416,7 @@ void TViewerWindow::StepBy(int records) {
         if (count_ > 0) ShowEntry(count_ - 1);
         return;
     }
-    const int64_t wanted =
-        std::clamp<int64_t>(int64_t(*index) + records, 0, int64_t(count_) - 1);
+    const int64_t wanted = std::clamp<int64_t>(int64_t(*index) + records, 0, int64_t(count_) - 1);
     ShowEntry(size_t(wanted));
 }
 
@@ -431,12 +430,11 @@ void TViewerWindow::Show(const HistoryEntry& entry) {
     cbPinned->blockSignals(blocked);
     if (!edLabel->hasFocus()) edLabel->setText(QString::fromStdString(entry.Label));
     const HistoryRecord& record = *entry.Record;
-    lbRecord->setText(
-        QString("Record %1, %2, %3")
-            .arg(record.Number)
-            .arg(QDateTime::fromMSecsSinceEpoch(record.ArrivedNs / 1'000'000)
-                     .toString("yyyy-MM-dd hh:mm:ss.zzz"))
-            .arg(ScalesText(record)));
+    lbRecord->setText(QString("Record %1, %2, %3")
+                          .arg(record.Number)
+                          .arg(QDateTime::fromMSecsSinceEpoch(record.ArrivedNs / 1'000'000)
+                                   .toString("yyyy-MM-dd hh:mm:ss.zzz"))
+                          .arg(ScalesText(record)));
     Redraw();
 }
 
@@ -519,8 +517,9 @@ void TViewerWindow::ShowFigures() {
         const Measurement kind = kinds[size_t(row)];
         for (size_t k = 0; k < ViewerChannels; ++k) {
             const QString text =
-                measured[k] ? QString::fromStdString(ShownValue(InfoOf(kind).Unit, (*measured[k])[kind]))
-                            : QString();
+                measured[k]
+                    ? QString::fromStdString(ShownValue(InfoOf(kind).Unit, (*measured[k])[kind]))
+                    : QString();
             QTableWidgetItem& item = *Figures->item(row, int(k) + 1);
             if (item.text() != text) item.setText(text);
         }

@@ -27,7 +27,8 @@ int StripColumn(size_t index, size_t count, int columns) {
 size_t StripIndexAt(int column, size_t count, int columns) {
     if (count == 0 || columns <= 0 || column < 0) return 0;
     const int inside = std::min(column, columns - 1);
-    // The last record whose first column is not right of `column`: i * columns / count < column + 1.
+    // The last record whose first column is not right of `column`: i * columns / count < column
+    // + 1.
     const size_t below = (size_t(inside + 1) * count + size_t(columns) - 1) / size_t(columns);
     return std::min(count, below) - 1;
 }

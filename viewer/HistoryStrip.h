@@ -25,5 +25,4 @@ size_t StripIndexAt(int column, size_t count, int columns);
 // The strip of `count` records, those at the places `pinned` (oldest first) pinned, record
 // `current` highlighted (none when it is past the end). Its cost grows with the columns and the
 // pinned records, not with the records.
-void DrawHistoryStrip(Canvas& canvas, size_t count, std::span<const size_t> pinned,
-                      size_t current);
+void DrawHistoryStrip(Canvas& canvas, size_t count, std::span<const size_t> pinned, size_t current);

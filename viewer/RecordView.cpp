@@ -10,8 +10,8 @@
 
 namespace {
 
-constexpr std::array<Rgb, ViewerChannels> TraceColours = {
-    PlotColour::Channel1, PlotColour::Channel2, ViewerColour::Math};
+constexpr std::array<Rgb, ViewerChannels> TraceColours = {PlotColour::Channel1,
+                                                          PlotColour::Channel2, ViewerColour::Math};
 
 // The record's volts a sample unit of channel `index` (0 or 1); 0 without volts (Custom).
 double VoltsPerUnit(const HistoryRecord& record, size_t index) {
@@ -63,15 +63,15 @@ void DrawTraces(Canvas& canvas, const ViewedRecord& viewed, const RecordView& vi
     const HistoryRecord& record = *viewed.Record;
     for (size_t k = 0; k < 2; ++k) {
         if (!view.Channels[k].Shown || record.Samples[k].empty()) continue;
-        const auto columns = TraceColumns(std::span<const int16_t>(record.Samples[k]), span,
-                                          SampleRows(view, record, k, canvas.Rows()),
-                                          canvas.Columns());
+        const auto columns =
+            TraceColumns(std::span<const int16_t>(record.Samples[k]), span,
+                         SampleRows(view, record, k, canvas.Rows()), canvas.Columns());
         DrawColumns(canvas, columns, TraceColours[k]);
     }
     if (view.Channels[MathIndex].Shown && !viewed.MathVolts.empty()) {
-        const auto columns = TraceColumns(std::span<const double>(viewed.MathVolts), span,
-                                          VoltRows(view, MathIndex, canvas.Rows()),
-                                          canvas.Columns());
+        const auto columns =
+            TraceColumns(std::span<const double>(viewed.MathVolts), span,
+                         VoltRows(view, MathIndex, canvas.Rows()), canvas.Columns());
         DrawColumns(canvas, columns, TraceColours[MathIndex]);
     }
 }
@@ -114,7 +114,7 @@ size_t RecordLength(const HistoryRecord& record) {
 }
 
 std::array<VerticalScale, ViewerChannels> ScalesOfRecord(const HistoryRecord& record,
-                                                        std::optional<MathOperation> math) {
+                                                         std::optional<MathOperation> math) {
     std::array<VerticalScale, ViewerChannels> scales;
     std::array<double, 2> volts{1, 1};
     for (size_t k = 0; k < 2; ++k) {
@@ -126,20 +126,20 @@ std::array<VerticalScale, ViewerChannels> ScalesOfRecord(const HistoryRecord& re
     }
     if (math) {
         const MathOperationInfo& info = InfoOf(*math);
-        scales[MathIndex].VoltsPerDivision = info.Squared ? volts[0] * volts[1]
+        scales[MathIndex].VoltsPerDivision = info.Squared   ? volts[0] * volts[1]
                                              : info.UsesCh1 ? volts[0]
                                                             : volts[1];
     }
     return scales;
 }
 
-RowMapping SampleRows(const RecordView& view, const HistoryRecord& record, size_t index,
-                      int rows) {
+RowMapping SampleRows(const RecordView& view, const HistoryRecord& record, size_t index, int rows) {
     const double recordVolts = VoltsPerUnit(record, index);
     // A record without volts is drawn in its own divisions.
     const double voltsPerUnit =
         recordVolts > 0 ? recordVolts : Divisions(view.Scales[index].VoltsPerDivision);
-    const double perUnit = voltsPerUnit * RowsPerDivision(rows) / ShownVoltsPerDivision(view, index);
+    const double perUnit =
+        voltsPerUnit * RowsPerDivision(rows) / ShownVoltsPerDivision(view, index);
     const int ref = record.Settings.Channels[index].Ref;
     return {ZeroRow(view, index, rows) + ref * perUnit, perUnit};
 }
@@ -167,7 +167,7 @@ void DrawOverview(Canvas& canvas, const ViewedRecord& record, const RecordView& 
     const int from = Nearest(ColumnOfSample(whole, view.Span.FirstSample));
     const int to = Nearest(ColumnOfSample(whole, SampleAtColumn(view.Span, viewColumns)));
     for (int x = std::max(from, 0); x <= std::min(to, canvas.Columns() - 1); ++x)
-        canvas.DrawColumn(x, 0, canvas.Rows() - 1, x == from || x == to ? PlotColour::Border
-                                                                       : ViewerColour::Span);
+        canvas.DrawColumn(x, 0, canvas.Rows() - 1,
+                          x == from || x == to ? PlotColour::Border : ViewerColour::Span);
     DrawTraces(canvas, record, view, whole);
 }

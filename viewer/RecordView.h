@@ -81,7 +81,7 @@ size_t RecordLength(const HistoryRecord& record);
 // channel at the volts/div of the channels it uses (their product for a product) about the
 // centre. A channel without volts (Custom) keeps 1 V a division.
 std::array<VerticalScale, ViewerChannels> ScalesOfRecord(const HistoryRecord& record,
-                                                        std::optional<MathOperation> math);
+                                                         std::optional<MathOperation> math);
 
 // The rows of a channel's raw samples (CH1 or CH2) in a canvas `rows` high, through the record's
 // own volts/div and Ref and the view's scale; and of volts on channel `index` (any of the three).

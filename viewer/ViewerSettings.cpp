@@ -46,8 +46,8 @@ ViewerSettings LoadViewerSettings(const std::string& path) {
         channel.Shown = read(Key(k, Shown), 1) != 0;
         channel.Zoom = std::clamp(read(Key(k, Zoom), int32_t(Hundredths)) / Hundredths,
                                   LeastViewerZoom, MostViewerZoom);
-        channel.Offset = std::clamp(read(Key(k, Offset), 0) / Hundredths, -MostViewerOffset,
-                                    MostViewerOffset);
+        channel.Offset =
+            std::clamp(read(Key(k, Offset), 0) / Hundredths, -MostViewerOffset, MostViewerOffset);
     }
     settings.TimeCursors = read(TimeCursors, 0) != 0;
     for (size_t k = 0; k < 2; ++k) settings.VoltCursors[k] = read(Key(k, Cursors), 0) != 0;

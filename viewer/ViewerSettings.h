@@ -3,7 +3,8 @@
 // its place and size, the math operation, each channel's vertical zoom, offset and whether it is
 // shown, which cursors are on, whether it follows the newest record and whether it measures the
 // span in view only. A file without the section gives the defaults: no math, every channel shown
-// at zoom 1 without offset, no cursors, following the newest record, measuring whole records. A value out of its range is taken as the nearest one allowed.
+// at zoom 1 without offset, no cursors, following the newest record, measuring whole records. A
+// value out of its range is taken as the nearest one allowed.
 
 #include <array>
 #include <optional>

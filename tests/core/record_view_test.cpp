@@ -72,9 +72,9 @@ TEST(RecordViewTest, VerticalZoomAndOffsetMoveAChannelAboutItsZero) {
         double zoom, offset;
         int row;
     };
-    for (const Case& c : {Case{1, 0, CentreRow - 10}, Case{2, 0, CentreRow - 20},
-                          Case{0.5, 0, CentreRow - 5}, Case{1, -1.5, CentreRow + 5},
-                          Case{2, 1, CentreRow - 30}}) {
+    for (const Case& c :
+         {Case{1, 0, CentreRow - 10}, Case{2, 0, CentreRow - 20}, Case{0.5, 0, CentreRow - 5},
+          Case{1, -1.5, CentreRow + 5}, Case{2, 1, CentreRow - 30}}) {
         SCOPED_TRACE(testing::Message() << "zoom " << c.zoom << ", offset " << c.offset);
         view.Channels[0] = {true, c.zoom, c.offset};
         EXPECT_EQ(RowsIn(Drawn(ViewRecord(record, {}), view), 50, PlotColour::Channel1),

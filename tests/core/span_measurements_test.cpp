@@ -15,12 +15,12 @@ TEST(SpanMeasurementsTest, TheSamplesInViewRunFromTheFirstColumnToTheLast) {
         size_t length;
         SampleRange range;
     };
-    for (const Case& c : {Case{{100, 2}, 50, 1000, {100, 101}},
-                          Case{{100.5, 2}, 50, 1000, {100, 102}},
-                          Case{{0, 25}, 40, 1001, {0, 1001}},
-                          Case{{900, 10}, 40, 1000, {900, 100}},  // past the end
-                          Case{{10.2, 0.05}, 10, 1000, {10, 2}},  // inside one sample
-                          Case{{0, 1}, 10, 0, {0, 0}}}) {
+    for (const Case& c :
+         {Case{{100, 2}, 50, 1000, {100, 101}}, Case{{100.5, 2}, 50, 1000, {100, 102}},
+          Case{{0, 25}, 40, 1001, {0, 1001}},
+          Case{{900, 10}, 40, 1000, {900, 100}},  // past the end
+          Case{{10.2, 0.05}, 10, 1000, {10, 2}},  // inside one sample
+          Case{{0, 1}, 10, 0, {0, 0}}}) {
         SCOPED_TRACE(testing::Message() << c.span.FirstSample << " + " << c.columns << " x "
                                         << c.span.SamplesPerColumn);
         EXPECT_EQ(SamplesInView(c.span, c.columns, c.length), c.range);

@@ -41,7 +41,8 @@ TEST(TimeZoomTest, ZoomStopsAtTwentyPixelsASampleAndAtTheWholeRecord) {
 }
 
 TEST(TimeZoomTest, PanStopsAtTheEndsOfTheRecord) {
-    const TimeWindow zoomed = ZoomedWindow(FittedWindow(Samples, Columns), Samples, Columns, 500, 10);
+    const TimeWindow zoomed =
+        ZoomedWindow(FittedWindow(Samples, Columns), Samples, Columns, 500, 10);
     const TimeWindow moved = PannedWindow(zoomed, Samples, Columns, 100);
     EXPECT_NEAR(moved.FirstSample, zoomed.FirstSample - 100 * zoomed.SamplesPerColumn, 1e-9);
     EXPECT_EQ(PannedWindow(zoomed, Samples, Columns, 1e9).FirstSample, 0);
@@ -70,17 +71,15 @@ TEST(TimeZoomTest, DegenerateRecordsViewsAndInputsGiveAUsableWindow) {
         TimeWindow window;
         double factor, pixels;
     };
-    for (const Case& c : {Case{0, 100, {}, 2, 5}, Case{1, 100, {}, 2, 5},
-                          Case{100, 0, {}, 2, 5}, Case{100, -3, {}, 2, 5},
-                          Case{100, 100, {nan, nan}, nan, nan},
-                          Case{100, 100, {infinity, 0}, 0, infinity},
-                          Case{2, 5000, {0, -1}, -1, -infinity}}) {
+    for (const Case& c :
+         {Case{0, 100, {}, 2, 5}, Case{1, 100, {}, 2, 5}, Case{100, 0, {}, 2, 5},
+          Case{100, -3, {}, 2, 5}, Case{100, 100, {nan, nan}, nan, nan},
+          Case{100, 100, {infinity, 0}, 0, infinity}, Case{2, 5000, {0, -1}, -1, -infinity}}) {
         SCOPED_TRACE(testing::Message() << c.samples << " samples, " << c.columns << " columns");
-        for (const TimeWindow& window :
-             {FittedWindow(c.samples, c.columns),
-              ZoomedWindow(c.window, c.samples, c.columns, 10, c.factor),
-              PannedWindow(c.window, c.samples, c.columns, c.pixels),
-              BoxWindow(c.window, c.samples, c.columns, 3, 3)}) {
+        for (const TimeWindow& window : {FittedWindow(c.samples, c.columns),
+                                         ZoomedWindow(c.window, c.samples, c.columns, 10, c.factor),
+                                         PannedWindow(c.window, c.samples, c.columns, c.pixels),
+                                         BoxWindow(c.window, c.samples, c.columns, 3, 3)}) {
             EXPECT_TRUE(std::isfinite(window.FirstSample));
             EXPECT_GE(window.FirstSample, 0);
             EXPECT_TRUE(std::isfinite(window.SamplesPerColumn));

@@ -42,8 +42,9 @@ TEST(ViewerSettingsTest, EveryChoiceComesBackBesideTheOtherSections) {
 TEST(ViewerSettingsTest, ValuesOutOfRangeAreTakenAsTheNearestAllowed) {
     TempFolder folder;
     const std::string path = folder.File("ordelLab.ini");
-    WriteWholeFile(path, "[Viewer]\nMath=CH1/CH2\nCH1Zoom=0\nCH2Zoom=99999999\n"
-                         "MathOffset=-5000\nCH2Offset=7000\nWidth=-4\n");
+    WriteWholeFile(path,
+                   "[Viewer]\nMath=CH1/CH2\nCH1Zoom=0\nCH2Zoom=99999999\n"
+                   "MathOffset=-5000\nCH2Offset=7000\nWidth=-4\n");
     const ViewerSettings settings = LoadViewerSettings(path);
     EXPECT_FALSE(settings.Math);
     EXPECT_FALSE(settings.Geometry);

@@ -67,8 +67,8 @@ void Drag(QWidget& widget, Qt::MouseButton button, QPoint from, QPoint to) {
 }
 
 void Wheel(QWidget& widget, QPoint at, int notches) {
-    QWheelEvent wheel(at, widget.mapToGlobal(at), QPoint(), QPoint(0, notches * 120),
-                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent wheel(at, widget.mapToGlobal(at), QPoint(), QPoint(0, notches * 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(&widget, &wheel);
 }
 
