@@ -127,29 +127,33 @@ private slots:
         const int columns = plot.DeviceColumns();
         const TimeWindow whole = viewer.View().Span;
         QCOMPARE(whole.SamplesPerColumn, FittedWindow(2000, columns).SamplesPerColumn);
+        // Positions on the plot in device pixel columns: two a pixel on a high-DPI screen.
+        const auto column = [&](int x) { return plot.DeviceColumnAt(x); };
         const QPoint pointer(plot.width() / 4, plot.height() / 2);
-        const double held = SampleAtColumn(whole, pointer.x());
+        const double held = SampleAtColumn(whole, column(pointer.x()));
         Wheel(plot, pointer, 3);
         const TimeWindow zoomed = viewer.View().Span;
         QVERIFY(std::abs(zoomed.SamplesPerColumn * std::pow(ViewerPlot::NotchZoom, 3) -
                          whole.SamplesPerColumn) < 1e-9);
-        QVERIFY(std::abs(SampleAtColumn(zoomed, pointer.x()) - held) < 1e-6);
+        QVERIFY(std::abs(SampleAtColumn(zoomed, column(pointer.x())) - held) < 1e-6);
 
-        // A drag to the right brings earlier samples in, one pixel a column.
+        // A drag to the right brings earlier samples in, a column a device pixel.
         Drag(plot, Qt::LeftButton, pointer, pointer + QPoint(40, 0));
         QVERIFY(std::abs(viewer.View().Span.FirstSample -
-                         (zoomed.FirstSample - 40 * zoomed.SamplesPerColumn)) < 1e-6);
+                         (zoomed.FirstSample - column(40) * zoomed.SamplesPerColumn)) < 1e-6);
         // A right drag zooms to its box; a double-click shows the whole record again.
         const TimeWindow panned = viewer.View().Span;
         Drag(plot, Qt::RightButton, QPoint(100, 20), QPoint(300, 40));
         const TimeWindow boxed = viewer.View().Span;
-        QVERIFY(std::abs(boxed.FirstSample - SampleAtColumn(panned, 100)) < 1e-6);
-        QVERIFY(std::abs(SampleAtColumn(boxed, columns) - SampleAtColumn(panned, 300)) < 1e-6);
+        QVERIFY(std::abs(boxed.FirstSample - SampleAtColumn(panned, column(100))) < 1e-6);
+        QVERIFY(std::abs(SampleAtColumn(boxed, columns) - SampleAtColumn(panned, column(300))) <
+                1e-6);
         QTest::mouseDClick(&plot, Qt::LeftButton, Qt::NoModifier, pointer);
         QCOMPARE(viewer.View().Span.FirstSample, 0.0);
         QCOMPARE(viewer.View().Span.SamplesPerColumn, whole.SamplesPerColumn);
 
-        // Left steps back and stops following; Home and End reach either end.
+        // The trace is one device pixel thick, whatever the screen. Left steps back and stops
+        // following; Home and End reach either end.
         const std::vector<int> oneVolt = RowsIn(plot, columns / 2, PlotColour::Channel1);
         QCOMPARE(oneVolt.size(), size_t{1});
         QTest::keyClick(&viewer, Qt::Key_Left);
@@ -169,8 +173,10 @@ private slots:
         QCOMPARE(ShownNumber(viewer), uint64_t{5});
         // The strip and the slider pick records too.
         HistoryStripView& strip = *viewer.Strip;
-        QTest::mouseClick(&strip, Qt::LeftButton, Qt::NoModifier,
-                          QPoint(StripColumn(1, 5, strip.DeviceColumns()) + 1, strip.height() / 2));
+        QTest::mouseClick(
+            &strip, Qt::LeftButton, Qt::NoModifier,
+            QPoint(int(StripColumn(1, 5, strip.DeviceColumns()) / strip.devicePixelRatioF()) + 1,
+                   strip.height() / 2));
         QCOMPARE(ShownNumber(viewer), uint64_t{2});
         viewer.slHistory->setValue(3);
         QCOMPARE(ShownNumber(viewer), uint64_t{4});
@@ -179,7 +185,7 @@ private slots:
         viewer.cbTimeCursors->setChecked(true);
         QVERIFY(viewer.lbViewerdT->text() != ReadoutOff);
         QTest::mouseClick(&plot, Qt::LeftButton, Qt::ControlModifier, QPoint(10, 10));
-        QCOMPARE(viewer.View().Cursors.T1, SampleAtColumn(viewer.View().Span, 10));
+        QCOMPARE(viewer.View().Cursors.T1, SampleAtColumn(viewer.View().Span, column(10)));
         viewer.cbCh1Cursors->setChecked(true);
         QVERIFY(viewer.lbViewerdV1->text() != ReadoutOff);
         QCOMPARE(viewer.lbViewerdV2->text(), QString(ReadoutOff));
