@@ -413,7 +413,8 @@ void TViewerWindow::ShowEntry(size_t index) {
 void TViewerWindow::StepBy(int records) {
     const std::optional<size_t> index = ShownIndex();
     if (!index) {
-        if (count_ > 0) ShowEntry(count_ - 1);
+        // A record shown and dropped since was older than every record kept.
+        if (count_ > 0) ShowEntry(shown_.Record ? 0 : count_ - 1);
         return;
     }
     const int64_t wanted = std::clamp<int64_t>(int64_t(*index) + records, 0, int64_t(count_) - 1);

@@ -204,10 +204,16 @@ private slots:
         viewer.edLabel->setText("glitch");
         QMetaObject::invokeMethod(viewer.edLabel, "editingFinished");
 
+        // Record 3 shown while the ring wraps past it: it stays on screen, and the next step goes
+        // on from the oldest record kept, the pinned one.
+        QTest::keyClick(&viewer, Qt::Key_Right);
+        QCOMPARE(ShownNumber(viewer), uint64_t{3});
         for (int i = 0; i < 30; ++i) QVERIFY(window.History->Add(Record(Vsen1V, 400, 24000)));
         QTRY_VERIFY_WITH_TIMEOUT(viewer.RecordCount() == window.History->Size(), Patience);
         QVERIFY(window.History->Dropped() >= 20);
-        QTest::keyClick(&viewer, Qt::Key_Home);
+        QCOMPARE(ShownNumber(viewer), uint64_t{3});
+        QVERIFY(!viewer.ShownIndex());
+        QTest::keyClick(&viewer, Qt::Key_Right);
         QCOMPARE(ShownNumber(viewer), uint64_t{2});
         QVERIFY(viewer.cbPinned->isChecked());
         QCOMPARE(viewer.edLabel->text(), QString("glitch"));
