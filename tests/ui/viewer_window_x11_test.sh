@@ -97,9 +97,10 @@ panned=$(plot_pixels)
 xdotool mousemove --window "$viewer" "$plot_x" "$plot_y" click --repeat 2 --delay 80 1
 [ "$(plot_pixels)" = "$whole" ] || fail "the double-click did not show the whole record again"
 
-# The third oldest record pinned; the ring wraps past it and it stays, the oldest of all.
+# The record before the newest pinned (the oldest ones go within seconds at this rate); the ring
+# wraps past it and it stays, the oldest of all.
 focus_plot
-xdotool key Home Right Right
+xdotool key End Left
 xdotool key alt+n
 pinned=$(exported pinned)
 pinned_number=$(saved_history pinned | awk '$2 == 1 { print $1 }')
