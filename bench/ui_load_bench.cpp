@@ -17,8 +17,9 @@
 //
 // BM_UiThreadCpuAt20RecordsPerSecond: the simulator's default stream (model 3, a sine and a
 // ringing square, 20 records/s), with and without the Measurements window open (measuring:1/0)
-// or the Spectrum window (spectrum:1, its plot drawn for every record); the UI thread's CPU time
-// over a fixed number of records. Goal: under 1 % of one core with the Measurements window open.
+// or the Spectrum window (spectrum:1, its plot drawn for every record) or the Record Viewer
+// (viewer:1, following the newest record); the UI thread's CPU time over a fixed number of
+// records. Goal: under 1 % of one core with the Measurements window open.
 
 #include <benchmark/benchmark.h>
 #include <dirent.h>
@@ -303,10 +304,10 @@ void BM_CpuAt115200Baud(benchmark::State& state) {
 BENCHMARK(BM_CpuAt115200Baud)->Arg(10)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 // state.range(0): records; state.range(1): with the Measurements window open; state.range(2):
-// with the Spectrum window open.
+// with the Spectrum window open; state.range(3): with the Record Viewer open.
 void BM_UiThreadCpuAt20RecordsPerSecond(benchmark::State& state) {
     StreamingWindow streaming(ordelsim::SimulatorOptions{}, state.range(1) != 0,
-                              state.range(2) != 0);
+                              state.range(2) != 0, false, state.range(3) != 0);
     const std::string uiThread = std::to_string(getpid());  // the main thread runs the windows
 
     for (auto _ : state) {
@@ -324,10 +325,11 @@ void BM_UiThreadCpuAt20RecordsPerSecond(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_UiThreadCpuAt20RecordsPerSecond)
-    ->Args({200, 0, 0})
-    ->Args({200, 1, 0})
-    ->Args({200, 0, 1})
-    ->ArgNames({"records", "measuring", "spectrum"})
+    ->Args({200, 0, 0, 0})
+    ->Args({200, 1, 0, 0})
+    ->Args({200, 0, 1, 0})
+    ->Args({200, 0, 0, 1})
+    ->ArgNames({"records", "measuring", "spectrum", "viewer"})
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
