@@ -69,7 +69,7 @@ QDoubleSpinBox* Spin(QWidget* parent, const char* name, double low, double high,
     return box;
 }
 
-// "CH1 1V, CH2 0.5V" of the channels the record kept.
+// "CH1 1V/DIV, CH2 0.5V/DIV" of the channels the record kept.
 QString ScalesText(const HistoryRecord& record) {
     QStringList parts;
     for (size_t k = 0; k < 2; ++k)
@@ -430,12 +430,6 @@ void TViewerWindow::Show(const HistoryEntry& entry) {
     cbPinned->setChecked(entry.Pinned);
     cbPinned->blockSignals(blocked);
     if (!edLabel->hasFocus()) edLabel->setText(QString::fromStdString(entry.Label));
-    const HistoryRecord& record = *entry.Record;
-    lbRecord->setText(QString("Record %1, %2, %3")
-                          .arg(record.Number)
-                          .arg(QDateTime::fromMSecsSinceEpoch(record.ArrivedNs / 1'000'000)
-                                   .toString("yyyy-MM-dd hh:mm:ss.zzz"))
-                          .arg(ScalesText(record)));
     Redraw();
 }
 
@@ -468,6 +462,18 @@ void TViewerWindow::ShowStrip() {
     slHistory->setRange(0, int(std::max<size_t>(count_, 1) - 1));
     if (index) slHistory->setValue(int(*index));
     slHistory->blockSignals(blocked);
+    if (shown_.Record) {
+        // "Record 17 (3 of 40), <time of arrival>, CH1 1V/DIV, CH2 0.5V/DIV"; a record the ring has
+        // dropped since has no place.
+        const HistoryRecord& record = *shown_.Record;
+        const QString place = index ? QString(" (%1 of %2)").arg(*index + 1).arg(count_) : "";
+        lbRecord->setText(QString("Record %1%2, %3, %4")
+                              .arg(record.Number)
+                              .arg(place)
+                              .arg(QDateTime::fromMSecsSinceEpoch(record.ArrivedNs / 1'000'000)
+                                       .toString("yyyy-MM-dd hh:mm:ss.zzz"))
+                              .arg(ScalesText(record)));
+    }
     const bool pinned = index && std::binary_search(pinned_.begin(), pinned_.end(), *index);
     const bool pinBlocked = cbPinned->blockSignals(true);
     cbPinned->setChecked(pinned);

@@ -180,6 +180,9 @@ private slots:
         QCOMPARE(ShownNumber(viewer), uint64_t{2});
         viewer.slHistory->setValue(3);
         QCOMPARE(ShownNumber(viewer), uint64_t{4});
+        QVERIFY2(viewer.lbRecord->text().startsWith("Record 4 (4 of 5), ") &&
+                     viewer.lbRecord->text().endsWith(", CH1 1V/DIV, CH2 1V/DIV"),
+                 qPrintable(viewer.lbRecord->text()));
 
         // The cursors read as the main plot's readouts do: 30 samples are a division.
         viewer.cbTimeCursors->setChecked(true);
