@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QWheelEvent>
 #include <cmath>
 
@@ -67,4 +68,10 @@ void ViewerPlot::mouseReleaseEvent(QMouseEvent* event) {
 void ViewerPlot::mouseDoubleClickEvent(QMouseEvent* event) {
     drag_ = Drag::None;
     if (event->button() == Qt::LeftButton) emit fit();
+}
+
+void ViewerPlot::resizeEvent(QResizeEvent* event) {
+    CanvasView::resizeEvent(event);
+    const int before = int(std::lround(event->oldSize().width() * devicePixelRatioF()));
+    if (before > 0 && before != DeviceColumns()) emit widthChanged(before, DeviceColumns());
 }

@@ -25,6 +25,8 @@ signals:
     void fit();
     // `cursor` 0 or 1 placed at the pointer.
     void placeCursor(int cursor, double column, double row);
+    // The plot is `newColumns` device pixels wide now, `oldColumns` before.
+    void widthChanged(int oldColumns, int newColumns);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -33,6 +35,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     enum class Drag { None, Pan, Box };

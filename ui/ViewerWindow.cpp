@@ -287,6 +287,10 @@ void TViewerWindow::BindPlot() {
     });
     connect(Plot, &ViewerPlot::fit, this,
             [this] { ShowSpan(FittedWindow(Length(), Plot->DeviceColumns())); });
+    // A wider or narrower plot shows the same samples.
+    connect(Plot, &ViewerPlot::widthChanged, this, [this](int before, int now) {
+        ShowSpan(ResizedWindow(view_.Span, Length(), before, now));
+    });
     connect(Plot, &ViewerPlot::placeCursor, this, [this](int cursor, double column, double row) {
         ViewerCursors& cursors = view_.Cursors;
         if (cursors.TimeOn)

@@ -52,6 +52,12 @@ TimeWindow PannedWindow(TimeWindow window, size_t samples, int columns, double p
                    samples, columns);
 }
 
+TimeWindow ResizedWindow(TimeWindow window, size_t samples, int before, int columns) {
+    if (before <= 0 || columns <= 0) return Clamped(window, samples, columns);
+    return Clamped({window.FirstSample, window.SamplesPerColumn * before / columns}, samples,
+                   columns);
+}
+
 TimeWindow BoxWindow(TimeWindow window, size_t samples, int columns, double from, double to) {
     window = Clamped(window, samples, columns);
     if (!Drawable(samples, columns) || !std::isfinite(from) || !std::isfinite(to)) return window;

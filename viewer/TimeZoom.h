@@ -19,6 +19,8 @@ TimeWindow ZoomedWindow(TimeWindow window, size_t samples, int columns, double p
                         double factor);
 // `window` moved by `pixels` (positive: the trace moves right, earlier samples come in).
 TimeWindow PannedWindow(TimeWindow window, size_t samples, int columns, double pixels);
+// `window` of a view `before` columns wide shown in one `columns` wide: the same samples across.
+TimeWindow ResizedWindow(TimeWindow window, size_t samples, int before, int columns);
 // The samples between pixel columns `from` and `to` (either order) across the whole view.
 TimeWindow BoxWindow(TimeWindow window, size_t samples, int columns, double from, double to);
 

@@ -62,6 +62,20 @@ TEST(TimeZoomTest, ABoxShowsItsColumnsAcrossTheView) {
     EXPECT_NEAR(SampleAtColumn(tiny, Columns / 2.0), SampleAtColumn(close, 500.5), 1e-9);
 }
 
+TEST(TimeZoomTest, AWiderOrNarrowerViewShowsTheSameSamples) {
+    const TimeWindow fitted = FittedWindow(Samples, Columns);
+    for (const int columns : {500, 1000, 1920}) {
+        SCOPED_TRACE(columns);
+        const TimeWindow resized = ResizedWindow(fitted, Samples, Columns, columns);
+        EXPECT_EQ(resized.FirstSample, 0);
+        EXPECT_DOUBLE_EQ(SampleAtColumn(resized, columns), 24000);
+        const TimeWindow zoomed = ZoomedWindow(fitted, Samples, Columns, 250, 8);
+        const TimeWindow zoomedResized = ResizedWindow(zoomed, Samples, Columns, columns);
+        EXPECT_DOUBLE_EQ(zoomedResized.FirstSample, zoomed.FirstSample);
+        EXPECT_NEAR(SampleAtColumn(zoomedResized, columns), SampleAtColumn(zoomed, Columns), 1e-9);
+    }
+}
+
 TEST(TimeZoomTest, DegenerateRecordsViewsAndInputsGiveAUsableWindow) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double infinity = std::numeric_limits<double>::infinity();
@@ -79,7 +93,8 @@ TEST(TimeZoomTest, DegenerateRecordsViewsAndInputsGiveAUsableWindow) {
         for (const TimeWindow& window : {FittedWindow(c.samples, c.columns),
                                          ZoomedWindow(c.window, c.samples, c.columns, 10, c.factor),
                                          PannedWindow(c.window, c.samples, c.columns, c.pixels),
-                                         BoxWindow(c.window, c.samples, c.columns, 3, 3)}) {
+                                         BoxWindow(c.window, c.samples, c.columns, 3, 3),
+                                         ResizedWindow(c.window, c.samples, 7, c.columns)}) {
             EXPECT_TRUE(std::isfinite(window.FirstSample));
             EXPECT_GE(window.FirstSample, 0);
             EXPECT_TRUE(std::isfinite(window.SamplesPerColumn));

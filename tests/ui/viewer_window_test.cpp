@@ -151,6 +151,13 @@ private slots:
         QTest::mouseDClick(&plot, Qt::LeftButton, Qt::NoModifier, pointer);
         QCOMPARE(viewer.View().Span.FirstSample, 0.0);
         QCOMPARE(viewer.View().Span.SamplesPerColumn, whole.SamplesPerColumn);
+        // A wider window shows the same samples across its wider plot.
+        viewer.resize(viewer.width() + 300, viewer.height());
+        QTRY_VERIFY_WITH_TIMEOUT(plot.DeviceColumns() > columns, Patience);
+        QVERIFY(std::abs(SampleAtColumn(viewer.View().Span, plot.DeviceColumns()) - 1999) < 1e-6);
+        viewer.resize(viewer.width() - 300, viewer.height());
+        QTRY_COMPARE_WITH_TIMEOUT(plot.DeviceColumns(), columns, Patience);
+        QCOMPARE(viewer.View().Span.SamplesPerColumn, whole.SamplesPerColumn);
 
         // The trace is one device pixel thick, whatever the screen. Left steps back and stops
         // following; Home and End reach either end.
