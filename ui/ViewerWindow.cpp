@@ -32,6 +32,7 @@
 #include "ui/ViewerPlot.h"
 #include "ui/WidgetKit.h"
 #include "ui/WindowPlacement.h"
+#include "viewer/FiguresWorker.h"
 #include "viewer/SpanMeasurements.h"
 #include "viewer/TimeZoom.h"
 
@@ -144,6 +145,11 @@ TViewerWindow::TViewerWindow(TOrdelscope& mainWindow)
     figuresLater_->setSingleShot(true);
     figuresLater_->setInterval(FiguresInterval);
     connect(figuresLater_, &QTimer::timeout, this, &TViewerWindow::ShowFigures);
+    figuresWorker_ = std::make_unique<FiguresWorker>([this](ViewerFigures figures) {
+        QMetaObject::invokeMethod(
+            this, [this, figures = std::move(figures)] { ShowMeasured(figures); },
+            Qt::QueuedConnection);
+    });
 
     TakeChoices();
     const auto& place = settings_.Geometry;
@@ -516,21 +522,28 @@ void TViewerWindow::ShowReadouts() {
     lbViewerdV2->setText(QString::fromStdString(VoltCursorReadout(*scope, 2)));
 }
 
+TViewerWindow::~TViewerWindow() { figuresWorker_.reset(); }
+
 void TViewerWindow::ShowFigures() {
     if (!shown_.Record) return;
     const size_t length = Length();
     const SampleRange range = settings_.MeasureSpan
                                   ? SamplesInView(view_.Span, Plot->DeviceColumns(), length)
                                   : SampleRange{0, length};
-    const auto measured = MeasureRecord(*shown_.Record, settings_.Math, range);
+    figuresAskedFor_ = figuresWorker_->Request(shown_.Record, settings_.Math, range);
+}
+
+void TViewerWindow::ShowMeasured(const ViewerFigures& figures) {
+    // Figures that a newer request has overtaken are not shown.
+    if (figures.Ticket != figuresAskedFor_) return;
     const std::vector<Measurement> kinds = AllMeasurements();
     for (int row = 0; row < int(kinds.size()); ++row) {
         const Measurement kind = kinds[size_t(row)];
         for (size_t k = 0; k < ViewerChannels; ++k) {
+            const auto& measured = figures.Channels[k];
             const QString text =
-                measured[k]
-                    ? QString::fromStdString(ShownValue(InfoOf(kind).Unit, (*measured[k])[kind]))
-                    : QString();
+                measured ? QString::fromStdString(ShownValue(InfoOf(kind).Unit, (*measured)[kind]))
+                         : QString();
             QTableWidgetItem& item = *Figures->item(row, int(k) + 1);
             if (item.text() != text) item.setText(text);
         }

@@ -13,6 +13,7 @@
 #include <QWidget>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -21,6 +22,8 @@
 #include "viewer/ViewerSettings.h"
 
 class CanvasView;
+class FiguresWorker;
+struct ViewerFigures;
 class HistoryStripView;
 class QCheckBox;
 class QComboBox;
@@ -39,6 +42,8 @@ class TViewerWindow : public QWidget {
     Q_OBJECT
 public:
     explicit TViewerWindow(TOrdelscope& mainWindow);
+    // Ends the measuring thread first: no figures arrive for a window being taken down.
+    ~TViewerWindow() override;
 
     // Writes its place, size and choices into the main window's settings file.
     void SaveSettings();
@@ -100,7 +105,9 @@ private:
     void Redraw();
     void ShowStrip();
     void ShowReadouts();
+    // Asks for the shown record's figures; they come to ShowMeasured.
     void ShowFigures();
+    void ShowMeasured(const ViewerFigures& figures);
     size_t Length() const;
     QFileDialog& HistoryDialog(bool save);
     QFileDialog& ExportDialog();
@@ -117,6 +124,8 @@ private:
     std::vector<size_t> pinned_;
     QTimer* poll_ = nullptr;
     QTimer* figuresLater_ = nullptr;
+    std::unique_ptr<FiguresWorker> figuresWorker_;
+    uint64_t figuresAskedFor_ = 0;  // the ticket of the newest request
     QFileDialog *saveHistoryDialog_ = nullptr, *openHistoryDialog_ = nullptr,
                 *exportDialog_ = nullptr;
 };

@@ -18,6 +18,7 @@
 #include <QTableWidget>
 #include <QWheelEvent>
 #include <QtTest>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -27,6 +28,7 @@
 #include "core/Program.h"
 #include "display/Renderer.h"
 #include "history/RecordHistory.h"
+#include "measure/MeasureFormat.h"
 #include "support/FileFixtures.h"
 #include "support/StartedWindow.h"
 #include "tools/simulator/DeviceSimulator.h"
@@ -282,6 +284,26 @@ private slots:
         QCOMPARE(ShownNumber(viewer), looked);
         QVERIFY(viewer.ShownRecord()->Samples[0].size() > 0);
         device.Stop();
+    }
+
+    // The figures table follows the record shown; the figures are measured away from the
+    // window's thread and arrive a moment later.
+    void measuresTheRecordShown() {
+        StartedWindow started;
+        TOrdelscope& window = *started;
+        QVERIFY(window.History->Add(Record(Vsen1V, 384, 24000)));  // CH1 at 0 V
+        QVERIFY(window.History->Add(Record(Vsen1V, 414, 24000)));  // CH1 at 1 V
+        TViewerWindow& viewer = OpenViewer(window);
+        const std::vector<Measurement> kinds = AllMeasurements();
+        const int meanRow =
+            int(std::find(kinds.begin(), kinds.end(), Measurement::Mean) - kinds.begin());
+        const auto shownMean = [&] { return viewer.Figures->item(meanRow, 1)->text(); };
+        const auto meanText = [](double volts) {
+            return QString::fromStdString(ShownValue(InfoOf(Measurement::Mean).Unit, volts));
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(shownMean(), meanText(1), Patience);
+        viewer.StepBy(-1);
+        QTRY_COMPARE_WITH_TIMEOUT(shownMean(), meanText(0), Patience);
     }
 
     void keepsItsChoicesInTheSettingsFile() {
