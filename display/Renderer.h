@@ -18,6 +18,13 @@ constexpr Rgb TriggerLine = 0xFF99FF;
 constexpr Rgb TimeCursor = 0x00FF00;
 constexpr Rgb Channel1 = 0xFFFF00;  // trace and voltage cursors
 constexpr Rgb Channel2 = 0x00FFFF;
+
+// Half as bright: a reference trace in the colour of its channel, kept apart from the live one.
+constexpr Rgb Dimmed(Rgb colour) {
+    return (colour >> 1) & 0x7F7F7F;
+}
+constexpr Rgb Reference1 = Dimmed(Channel1);
+constexpr Rgb Reference2 = Dimmed(Channel2);
 }  // namespace PlotColour
 
 // Draws one channel (0: Ch1, 1: Ch2) of `scope` as a polyline of up to 661 samples from HPos,

@@ -57,6 +57,18 @@ std::vector<double> SampleVolts(std::span<const Sample> samples, int ref, double
     return volts;
 }
 
+std::optional<double> VoltsPerUnit(const ChannelSnapshot& channel) {
+    const double perUnit = Divisions(VoltsPerDivision(channel.Vsen));
+    if (!(perUnit > 0)) return std::nullopt;
+    return perUnit;
+}
+
+std::vector<double> VoltsOfChannel(const HistoryRecord& record, size_t index) {
+    const std::optional<double> perUnit = VoltsPerUnit(record.Settings.Channels[index]);
+    if (!perUnit || record.Samples[index].empty()) return {};
+    return SampleVolts(record.Samples[index], record.Settings.Channels[index].Ref, *perUnit);
+}
+
 std::vector<double> Combine(MathOperation operation, std::span<const double> ch1,
                             std::span<const double> ch2) {
     const MathOperationInfo& info = InfoOf(operation);
@@ -74,10 +86,8 @@ std::vector<double> MathVolts(MathOperation operation, const HistoryRecord& reco
     std::array<std::vector<double>, 2> volts;
     for (size_t k = 0; k < 2; ++k) {
         if (!info.Uses(k)) continue;
-        const ChannelSnapshot& channel = record.Settings.Channels[k];
-        const double perUnit = Divisions(VoltsPerDivision(channel.Vsen));
-        if (record.Samples[k].empty() || !(perUnit > 0)) return {};
-        volts[k] = SampleVolts(record.Samples[k], channel.Ref, perUnit);
+        volts[k] = VoltsOfChannel(record, k);
+        if (volts[k].empty()) return {};
     }
     return Combine(operation, volts[0], volts[1]);
 }

@@ -39,6 +39,11 @@ std::optional<MathOperation> MathOperationOf(std::string_view name);
 
 // `samples` in volts: (sample - ref) x volts per sample unit.
 std::vector<double> SampleVolts(std::span<const Sample> samples, int ref, double voltsPerUnit);
+// Volts of one sample unit of the channel; nothing for a volts/div without a scale (Custom).
+std::optional<double> VoltsPerUnit(const ChannelSnapshot& channel);
+// Channel `index` (0 or 1) of `record` in volts through its own scale; empty when it kept no
+// samples or its volts/div has no scale.
+std::vector<double> VoltsOfChannel(const HistoryRecord& record, size_t index);
 // The operation on two records in volts, as long as the shorter one used; a channel the
 // operation does not use may be empty.
 std::vector<double> Combine(MathOperation operation, std::span<const double> ch1,

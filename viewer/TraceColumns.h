@@ -28,6 +28,8 @@ struct RowSpan {
 struct TimeWindow {
     double FirstSample = 0;
     double SamplesPerColumn = 1;  // > 0; below 1 the view is zoomed in past one sample a column
+
+    bool operator==(const TimeWindow&) const = default;
 };
 
 // Where a value lands: row = RowOfZero - value * RowsPerUnit (values grow upward).
@@ -36,6 +38,7 @@ struct RowMapping {
     double RowsPerUnit = 1;
 
     double RowOf(double value) const { return RowOfZero - value * RowsPerUnit; }
+    bool operator==(const RowMapping&) const = default;
 };
 
 // The columns 0 .. columns-1 of `values` seen through `window` and `rows`. Columns before the
