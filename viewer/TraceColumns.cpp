@@ -3,14 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-// The nearest row, kept well inside int so that later arithmetic on it cannot overflow.
-int ClampedRow(double row) {
+int NearestPixel(double coordinate) {
     constexpr double limit = 1 << 28;
-    if (std::isnan(row)) return 0;
-    return int(std::floor(std::clamp(row, -limit, limit) + 0.5));
+    if (std::isnan(coordinate)) return 0;
+    return int(std::floor(std::clamp(coordinate, -limit, limit) + 0.5));
 }
+
+namespace {
 
 template <class Value>
 std::vector<RowSpan> Columns(std::span<const Value> values, TimeWindow window, RowMapping rows,
@@ -44,8 +43,8 @@ std::vector<RowSpan> Columns(std::span<const Value> values, TimeWindow window, R
             low = std::min(low, double(values[i]));
             high = std::max(high, double(values[i]));
         }
-        const int top = ClampedRow(rows.RowOf(rows.RowsPerUnit >= 0 ? high : low));
-        const int bottom = ClampedRow(rows.RowOf(rows.RowsPerUnit >= 0 ? low : high));
+        const int top = NearestPixel(rows.RowOf(rows.RowsPerUnit >= 0 ? high : low));
+        const int bottom = NearestPixel(rows.RowOf(rows.RowsPerUnit >= 0 ? low : high));
         result[size_t(x)] = {top, bottom};
     }
     return result;

@@ -41,6 +41,10 @@ struct RowMapping {
     bool operator==(const RowMapping&) const = default;
 };
 
+// The nearest pixel to a coordinate, halves rounded up, kept well inside int so that later
+// arithmetic on it (a line's end) cannot overflow; 0 for NaN.
+int NearestPixel(double coordinate);
+
 // The columns 0 .. columns-1 of `values` seen through `window` and `rows`. Columns before the
 // first sample or after the last are empty; rows are not clipped (a caller clips to its canvas),
 // but stay within the range of int.

@@ -7,17 +7,7 @@
 #include "analysis/PhaseDifference.h"
 #include "history/MathChannel.h"
 #include "model/SampleUnits.h"
-
-namespace {
-
-// The nearest pixel, kept well inside int so that the line drawing's arithmetic cannot overflow.
-int NearestPixel(double coordinate) {
-    constexpr double limit = 1 << 28;
-    if (std::isnan(coordinate)) return 0;
-    return int(std::lround(std::clamp(coordinate, -limit, limit)));
-}
-
-}  // namespace
+#include "viewer/TraceColumns.h"
 
 double XyVoltsPerDivision(const RecordSettings& settings, double chosen) {
     if (chosen > 0) return chosen;
