@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -14,6 +15,7 @@
 #include "core/WindowPort.h"
 
 class Oscilloscope;
+struct PlotReference;
 
 struct Program {
     Oscilloscope* LiveScope = nullptr;
@@ -27,6 +29,8 @@ struct Program {
     std::recursive_mutex DisplayMutex;
     // Told of each picture after it is drawn; set and cleared under DisplayMutex (may stay null).
     RenderObserver* PlotObserver = nullptr;
+    // The reference laid under the plot's traces; set and read under DisplayMutex (null: none).
+    std::shared_ptr<const PlotReference> ShownReference;
 
     AutoResetEvent DisplayEvent;      // a data frame was accepted
     AutoResetEvent DetectEvent;       // the device answered the identification

@@ -1,10 +1,14 @@
 #include "display/Renderer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
+#include <utility>
 
 #include "core/Program.h"
+#include "display/PlotReference.h"
 #include "model/Oscilloscope.h"
+#include "model/SampleUnits.h"
 #include "model/ShownRecord.h"
 
 namespace {
@@ -125,6 +129,49 @@ void DrawVoltCursors(const Oscilloscope& scope, int channel, WindowPort& window,
     }
 }
 
+// Draws up to 661 samples of `samples`, read as a ring of `length` (> 0) from `hpos` as the plot
+// reads a record, each on the row `rowOf` gives it (limited to the plot). Returns the sum of the
+// samples and how many were drawn.
+template <class RowOf>
+std::pair<int32_t, int> DrawRing(const Sample* samples, uint32_t length, uint32_t hpos, Rgb colour,
+                                 Raster& bitmap, RowOf rowOf) {
+    // The window starts at HPos taken round the ring: HPos - RecLen when HPos is not below
+    // RecLen, and never an index outside the ring, however large HPos is.
+    uint32_t index = hpos % length;
+    const int count = int(std::min<uint32_t>(length, PlotWidthSamples));
+    int32_t sum = 0;
+    for (int i = 0; i < count; ++i) {
+        const int sample = samples[index];
+        const int y = std::clamp(rowOf(sample), 0, Bottom);
+        if (i == 0)
+            bitmap.MoveTo(0, y);
+        else
+            bitmap.LineTo(i, y, colour);
+        sum += sample;
+        if (++index == length) index = 0;
+    }
+    return {sum, count};
+}
+
+// Each channel of the reference in the volts of the shown scope's channel: a sample r reads
+// (r - its Ref) x its volts a unit, and lands where the shown channel draws a sample of those
+// volts. A channel without a scale, here or there, is left out.
+void DrawPlotReference(const Oscilloscope& scope, const PlotReference& reference, Raster& plot) {
+    const Rgb colours[] = {PlotColour::Reference1, PlotColour::Reference2};
+    for (size_t k = 0; k < 2; ++k) {
+        const PlotReference::Channel& channel = reference.Channels[k];
+        const double shownPerUnit = Divisions(VoltsPerDivision(scope.Ch[k].Vsen));
+        if (channel.Samples.empty() || !(channel.VoltsPerUnit > 0) || !(shownPerUnit > 0)) continue;
+        const double unitsPerUnit = channel.VoltsPerUnit / shownPerUnit;
+        const double zeroRow = TraceZeroRow - scope.Ch[k].Vpos - scope.Ch[k].Ref;
+        DrawRing(channel.Samples.data(), uint32_t(channel.Samples.size()), scope.HPos, colours[k],
+                 plot, [&](int sample) {
+                     const double row = zeroRow - (sample - channel.Ref) * unitsPerUnit;
+                     return int(std::floor(std::clamp(row, -1.0, double(Raster::Height)) + 0.5));
+                 });
+    }
+}
+
 }  // namespace
 
 std::optional<int32_t> DrawTrace(const Oscilloscope& scope, uint16_t channel, Rgb colour,
@@ -135,22 +182,9 @@ std::optional<int32_t> DrawTrace(const Oscilloscope& scope, uint16_t channel, Rg
     const uint32_t length = scope.UsableRecLen();
     if (!samples || length == 0) return std::nullopt;
 
-    // The window starts at HPos taken round the ring: HPos - RecLen when HPos is not below
-    // RecLen, and never an index outside the ring, however large HPos is.
-    uint32_t index = scope.HPos % length;
-    const int count = int(std::min<uint32_t>(length, PlotWidthSamples));
     const int vpos = scope.Ch[channel].Vpos;
-    int32_t sum = 0;
-    for (int i = 0; i < count; ++i) {
-        const int sample = samples[index];
-        const int y = std::clamp(TraceZeroRow - vpos - sample, 0, Bottom);
-        if (i == 0)
-            bitmap.MoveTo(0, y);
-        else
-            bitmap.LineTo(i, y, colour);
-        sum += sample;
-        if (++index == length) index = 0;
-    }
+    const auto [sum, count] = DrawRing(samples, length, scope.HPos, colour, bitmap,
+                                       [vpos](int sample) { return TraceZeroRow - vpos - sample; });
     return sum / count;  // integer division truncates toward zero: -1.5 gives -1
 }
 
@@ -168,6 +202,7 @@ void RenderPlot(Program& program) {
     if (scope->Flags & Ch1VcursorsOn) DrawVoltCursors(*scope, 1, window, *plot);
     if (scope->Flags & Ch2VcursorsOn) DrawVoltCursors(*scope, 2, window, *plot);
 
+    if (program.ShownReference) DrawPlotReference(*scope, *program.ShownReference, *plot);
     const Rgb traceColours[] = {PlotColour::Channel1, PlotColour::Channel2};
     for (uint16_t channel = 0; channel < 2; ++channel) {
         if (!scope->ChannelOn(channel + 1)) continue;

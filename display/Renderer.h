@@ -1,6 +1,7 @@
 #pragma once
 // The plot picture of the scope on screen: grid, border, centre-line ticks, trigger lines, time
-// and voltage cursors and both traces, drawn into a new raster for every run.
+// and voltage cursors, a reference record when one is asked for, and both traces, drawn into a
+// new raster for every run.
 
 #include <cstdint>
 #include <optional>
@@ -34,7 +35,8 @@ constexpr Rgb Reference2 = Dimmed(Channel2);
 std::optional<int32_t> DrawTrace(const Oscilloscope& scope, uint16_t channel, Rgb colour,
                                  Raster& bitmap);
 
-// Draws ShownScope into a new picture, moves the cursor markers onto their lines, stores the mean
-// of each drawn channel in its Average and hands the picture to the window. The caller holds
-// DisplayMutex. Then tells the plot observer, if any. Does nothing while no scope is shown.
+// Draws ShownScope into a new picture, with the ShownReference, if any, under its traces; moves the
+// cursor markers onto their lines, stores the mean of each drawn channel in its Average and hands
+// the picture to the window. The caller holds DisplayMutex. Then tells the plot observer, if any.
+// Does nothing while no scope is shown.
 void RenderPlot(Program& program);

@@ -11,7 +11,9 @@
 
 #include "core/Program.h"
 #include "display/DisplayThread.h"
+#include "display/PlotReference.h"
 #include "model/Oscilloscope.h"
+#include "model/SampleUnits.h"
 
 namespace {
 
@@ -445,6 +447,86 @@ TEST_F(RendererTest, NotRunningIgnoresChangesOfTheAcquisitionBuffers) {
                   0)
             << state;
     }
+}
+
+// A reference channel of `samples`, taken at volts/div row `vsen` around `ref`.
+PlotReference::Channel ReferenceChannel(std::vector<Sample> samples, int vsen, int ref) {
+    return {std::move(samples), Divisions(VoltsPerDivision(vsen)), ref};
+}
+
+constexpr Rgb DimYellow = 0x7F7F00;
+constexpr Rgb DimAqua = 0x007F7F;
+constexpr int16_t Row2V = 6, Row1V = 7, Row0p5V = 8, Row0p2V = 9, RowCustom = 0;
+
+// Channel 1's reference holds 2 V for 500 samples, then 0 V, taken at 2 V/div: on a 1 V/div plot
+// it lies 60 rows above 0 V. Channel 2's holds -0.5 V taken at 0.5 V/div around 300: on a
+// 0.2 V/div plot around 390 with Vpos 20, 75 rows below 0 V.
+std::shared_ptr<const PlotReference> TwoScaleReference() {
+    auto reference = std::make_shared<PlotReference>();
+    std::vector<Sample> ch1(1000, 384);
+    std::fill(ch1.begin(), ch1.begin() + 500, Sample(414));
+    reference->Channels[0] = ReferenceChannel(ch1, Row2V, 384);
+    reference->Channels[1] = ReferenceChannel(std::vector<Sample>(1000, 270), Row0p5V, 300);
+    return reference;
+}
+
+TEST_F(RendererTest, AReferenceLiesUnderTheTracesInTheVoltsOfThePlotsScale) {
+    scope.HPos = 400;  // the reference is read from HPos as the record is
+    scope.Ch[0].Vsen = Row1V;
+    scope.Ch[0].Ref = 384;
+    scope.Ch[1].Vsen = Row0p2V;
+    scope.Ch[1].Ref = 390;
+    scope.Ch[1].Vpos = 20;
+    scope.ChnCfg = 1;
+    FillSamples(scope.Ch[0].DispBuf, 0, 1000, 444);  // the live trace on the reference's 2 V row
+    program.ShownScope = &scope;
+    ShowPlotReference(program, TwoScaleReference());
+    ASSERT_TRUE(window.Plot);
+    const Raster& plot = *window.Plot;
+
+    const int twoVolts = RowOf(384 + 60), zeroVolts = RowOf(384);
+    EXPECT_EQ(plot.PixelAt(50, twoVolts), Yellow);  // the live trace over the reference
+    EXPECT_EQ(plot.PixelAt(150, zeroVolts), DimYellow);
+    EXPECT_EQ(plot.PixelAt(99, 100), DimYellow);  // the step at sample 500, column 100
+    const int minusHalf = RowOf(390 - 75) - 20;
+    for (const int x : {0, 300, 659}) EXPECT_EQ(plot.PixelAt(x, minusHalf), DimAqua) << x;
+    EXPECT_EQ(CountColour(plot, DimAqua), 660);
+    EXPECT_EQ(scope.Ch[0].Average, 444);  // the reference is not measured
+
+    // Without a scale on either side the channel is left out.
+    scope.Ch[1].Vsen = RowCustom;
+    EXPECT_EQ(CountColour(Render(), DimAqua), 0);
+}
+
+// FNV-1a over the pixels.
+uint64_t Fingerprint(const Raster& plot) {
+    uint64_t hash = 14695981039346656037u;
+    for (int i = 0; i < Raster::Width * Raster::Height; ++i) {
+        hash ^= plot.Pixels()[i];
+        hash *= 1099511628211u;
+    }
+    return hash;
+}
+
+TEST_F(RendererTest, WithoutAReferenceThePlotIsTheOneItAlwaysWas) {
+    // Both traces, every line and cursor: the picture the plot drew before references existed.
+    scope.ChnCfg = 3;
+    scope.Flags = TrigLvlLineOn | TrigPointLineOn | TimeCursorsOn | Ch1VcursorsOn | Ch2VcursorsOn;
+    scope.CursorT1 = 100;
+    scope.CursorT2 = 400;
+    window.TrigLvlTop[0] = 150;
+    window.TrigPointLeftEdge = 300;
+    for (int i = 0; i < 1000; ++i) {
+        scope.Ch[0].DispBuf[i] = Sample(384 + (i * 7) % 120 - 60);
+        scope.Ch[1].DispBuf[i] = Sample(300 + (i * 13) % 200);
+    }
+    constexpr uint64_t Unchanged = 76106614391334619u;
+    EXPECT_EQ(Fingerprint(Render()), Unchanged);
+
+    ShowPlotReference(program, TwoScaleReference());
+    EXPECT_NE(Fingerprint(*window.Plot), Unchanged);
+    ShowPlotReference(program, nullptr);
+    EXPECT_EQ(Fingerprint(*window.Plot), Unchanged);
 }
 
 TEST_F(RendererTest, NothingIsShownBeforeAScopeIs) {
