@@ -1,10 +1,21 @@
 #include "viewer/ReferenceTraces.h"
 
 #include "display/Renderer.h"
+#include "history/MathChannel.h"
 #include "viewer/ChannelRows.h"
 
 ReferenceTrace ReferenceOfScope(const Oscilloscope& scope, std::string name) {
     return {std::make_shared<const HistoryRecord>(TakeHistoryRecord(scope)), std::move(name)};
+}
+
+std::shared_ptr<const PlotReference> PlotReferenceOf(const HistoryRecord& reference) {
+    auto plotReference = std::make_shared<PlotReference>();
+    for (size_t k = 0; k < 2; ++k) {
+        const ChannelSnapshot& channel = reference.Settings.Channels[k];
+        plotReference->Channels[k] = {reference.Samples[k], VoltsPerUnit(channel).value_or(0),
+                                      channel.Ref};
+    }
+    return plotReference;
 }
 
 std::array<Rgb, 2> ReferenceColours(const std::array<Rgb, 2>& channelColours) {

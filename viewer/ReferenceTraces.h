@@ -8,6 +8,7 @@
 #include <string>
 
 #include "display/Canvas.h"
+#include "display/PlotReference.h"
 #include "history/RecordSnapshot.h"
 #include "viewer/TraceColumns.h"
 
@@ -21,6 +22,10 @@ struct ReferenceTrace {
 // The reference of a recall (or any scope): the record it shows with its settings. The caller
 // holds Program::DisplayMutex.
 ReferenceTrace ReferenceOfScope(const Oscilloscope& scope, std::string name);
+
+// The reference as the main plot lays it under its traces: each channel that kept samples, with
+// the scale it was taken at.
+std::shared_ptr<const PlotReference> PlotReferenceOf(const HistoryRecord& reference);
 
 // The reference's colours: the channels' own, dimmed.
 std::array<Rgb, 2> ReferenceColours(const std::array<Rgb, 2>& channelColours);

@@ -26,7 +26,8 @@ std::vector<RowSpan> Columns(std::span<const Value> values, TimeWindow window, R
         const size_t below = size_t(p);
         if (below >= values.size() - 1) return double(values.back());
         const double fraction = p - double(below);
-        return double(values[below]) + (double(values[below + 1]) - double(values[below])) * fraction;
+        return double(values[below]) +
+               (double(values[below + 1]) - double(values[below])) * fraction;
     };
 
     for (int x = 0; x < columns; ++x) {

@@ -1,5 +1,6 @@
 // Reference traces: a record laid over the view in its channels' colours dimmed, each channel in
-// volts through the reference's own scale; the reference of a recalled scope.
+// volts through the reference's own scale; the reference of a recalled scope; the main plot's
+// reference following the user's choice.
 
 #include "viewer/ReferenceTraces.h"
 
@@ -8,9 +9,11 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/Program.h"
 #include "display/Renderer.h"
 #include "model/Oscilloscope.h"
 #include "support/VoltRecords.h"
+#include "viewer/ReferenceChoice.h"
 
 namespace {
 
@@ -53,6 +56,17 @@ TEST(ReferenceTraces, AChannelWithoutSamplesOrScaleIsLeftOut) {
                             [](uint32_t pixel) { return (pixel & 0xffffff) == 0; }));
 }
 
+TEST(ReferenceTraces, TheMainPlotsReferenceKeepsEachChannelsSamplesAndScale) {
+    const HistoryRecord record =
+        RecordOfVolts({{0.4, 0.2}, VsenRow::TwoVolts, 390}, {{0.1, 0.2}, VsenRow::Custom});
+    const std::shared_ptr<const PlotReference> reference = PlotReferenceOf(record);
+    ASSERT_TRUE(reference);
+    EXPECT_EQ(reference->Channels[0].Samples, (std::vector<Sample>{396, 393}));
+    EXPECT_DOUBLE_EQ(reference->Channels[0].VoltsPerUnit, 2.0 / 30);
+    EXPECT_EQ(reference->Channels[0].Ref, 390);
+    EXPECT_EQ(reference->Channels[1].VoltsPerUnit, 0.0);  // no scale: the plot leaves it out
+}
+
 TEST(ReferenceTraces, ARecalledScopeGivesTheRecordItShowsWithItsSettings) {
     Oscilloscope scope(1000);
     ASSERT_TRUE(scope.AllocateBuffers(1000, false));
@@ -73,6 +87,49 @@ TEST(ReferenceTraces, ARecalledScopeGivesTheRecordItShowsWithItsSettings) {
     ASSERT_EQ(reference.Record->Samples[0].size(), 720u);
     EXPECT_EQ(reference.Record->Samples[0][600], 100);
     EXPECT_EQ(reference.Record->Samples[1][5], 400);
+}
+
+// Counts the pictures the plot hands over.
+class PictureCounter : public WindowPort {
+public:
+    int Presents = 0;
+    void PresentPlot(std::shared_ptr<const Raster>) override { ++Presents; }
+};
+
+TEST(ReferenceChoice, TheMainPlotShowsTheChosenReferenceOnlyWhenAskedAndRedrawsAtOnce) {
+    Program program;
+    PictureCounter window;
+    program.Window = &window;
+    Oscilloscope scope(1000);
+    ASSERT_TRUE(scope.AllocateBuffers(1000, false));
+    scope.RecLen = 720;
+    program.ShownScope = &scope;
+
+    ReferenceChoice choice(program);
+    const HistoryRecord record = RecordOfVolts({{0.4, 0.2}}, {});
+    choice.Set({std::make_shared<const HistoryRecord>(record), "#12"});
+    EXPECT_FALSE(program.ShownReference);  // the main plot was not asked
+    EXPECT_EQ(choice.Current()->Name, "#12");
+
+    choice.ShowInMainPlot(true);
+    ASSERT_TRUE(program.ShownReference);
+    EXPECT_EQ(program.ShownReference->Channels[0].Samples, record.Samples[0]);
+    const int presents = window.Presents;
+    ASSERT_GT(presents, 0);
+
+    const HistoryRecord other = RecordOfVolts({{-0.4}}, {});
+    choice.Set({std::make_shared<const HistoryRecord>(other), "good.csv"});
+    ASSERT_TRUE(program.ShownReference);
+    EXPECT_EQ(program.ShownReference->Channels[0].Samples, other.Samples[0]);
+    EXPECT_EQ(window.Presents, presents + 1);
+
+    choice.Clear();
+    EXPECT_FALSE(program.ShownReference);
+    EXPECT_FALSE(choice.Current());
+    choice.Set({std::make_shared<const HistoryRecord>(record), "#12"});
+    choice.ShowInMainPlot(false);
+    EXPECT_FALSE(program.ShownReference);
+    EXPECT_EQ(window.Presents, presents + 4);
 }
 
 }  // namespace
