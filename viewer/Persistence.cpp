@@ -80,13 +80,13 @@ Persistence::Columns Persistence::ColumnsOf(const HistoryRecord& record) const {
 }
 
 void Persistence::Count(const Columns& columns, int step) {
-    const size_t stride = size_t(view_.Columns);
+    const size_t rows = size_t(view_.Rows);
     for (size_t k = 0; k < 2; ++k) {
-        uint16_t* hits = hits_[k].data();
         for (size_t x = 0; x < columns[k].size(); ++x) {
             const RowSpan span = columns[k][x];
-            for (int y = span.Top; y <= span.Bottom; ++y)
-                hits[size_t(y) * stride + x] = uint16_t(hits[size_t(y) * stride + x] + step);
+            if (span.Empty()) continue;
+            uint16_t* column = hits_[k].data() + x * rows;
+            for (int y = span.Top; y <= span.Bottom; ++y) column[y] = uint16_t(column[y] + step);
         }
     }
 }
@@ -95,7 +95,7 @@ int Persistence::Hits(size_t index, int x, int y) const {
     if (index > 1 || x < 0 || x >= view_.Columns || y < 0 || y >= view_.Rows ||
         hits_[index].empty())
         return 0;
-    return hits_[index][size_t(y) * size_t(view_.Columns) + size_t(x)];
+    return hits_[index][size_t(x) * size_t(view_.Rows) + size_t(y)];
 }
 
 void Persistence::Draw(Canvas& canvas, const std::array<Rgb, 2>& colours) const {
@@ -107,12 +107,22 @@ void Persistence::Draw(Canvas& canvas, const std::array<Rgb, 2>& colours) const 
         for (size_t hits = 1; hits <= held_.size(); ++hits)
             shades[k][hits] = Scaled(colours[k], 0.25 + 0.75 * double(hits) / double(held_.size()));
     }
+    // The counts lie column after column, the pixels row after row: a band of columns at a time
+    // keeps both in the cache.
+    constexpr int Band = 16;
+    const int columns = view_.Columns, rows = view_.Rows;
     uint32_t* pixels = canvas.Pixels();
-    const size_t count = hits_[0].size();
-    for (size_t i = 0; i < count; ++i) {
-        const uint16_t first = hits_[0][i];
-        const uint16_t second = hits_[1][i];
-        if ((first | second) == 0) continue;
-        pixels[i] = Canvas::Opaque(Added(shades[0][first], shades[1][second]));
+    for (int left = 0; left < columns; left += Band) {
+        const int right = std::min(left + Band, columns);
+        for (int y = 0; y < rows; ++y) {
+            uint32_t* row = pixels + size_t(y) * size_t(columns);
+            for (int x = left; x < right; ++x) {
+                const size_t at = size_t(x) * size_t(rows) + size_t(y);
+                const uint16_t first = hits_[0][at];
+                const uint16_t second = hits_[1][at];
+                if ((first | second) == 0) continue;
+                row[x] = Canvas::Opaque(Added(shades[0][first], shades[1][second]));
+            }
+        }
     }
 }

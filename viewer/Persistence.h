@@ -72,6 +72,6 @@ private:
     int depth_ = FewestRecords;
     PersistenceView view_;
     std::deque<Columns> held_;                   // oldest first
-    std::array<std::vector<uint16_t>, 2> hits_;  // per channel, row after row
+    std::array<std::vector<uint16_t>, 2> hits_;  // per channel, column after column
     std::optional<RecordSettings> lastSettings_;
 };
