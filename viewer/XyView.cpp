@@ -37,8 +37,8 @@ bool DrawXy(Canvas& canvas, const HistoryRecord& record, double voltsPerDivision
     if (count == 0 || !(voltsPerDivision > 0) || !std::isfinite(voltsPerDivision)) return false;
 
     const double pixelsPerVolt = XyPixelsPerDivision(canvas) / voltsPerDivision;
-    const double middleX = canvas.Columns() / 2;
-    const double middleY = canvas.Rows() / 2;
+    const int middleX = canvas.Columns() / 2;  // the middle of the grid
+    const int middleY = canvas.Rows() / 2;
     int lastX = NearestPixel(middleX + horizontal[0] * pixelsPerVolt);
     int lastY = NearestPixel(middleY - vertical[0] * pixelsPerVolt);
     canvas.MoveTo(lastX, lastY);
