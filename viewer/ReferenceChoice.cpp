@@ -19,5 +19,8 @@ void ReferenceChoice::ShowInMainPlot(bool shown) {
 
 void ReferenceChoice::Apply() {
     const bool shown = inMainPlot_ && current_ && current_->Record;
+    // A plot without a reference that is to stay so is not drawn again.
+    if (!shown && !showing_) return;
+    showing_ = shown;
     ShowPlotReference(program_, shown ? PlotReferenceOf(*current_->Record) : nullptr);
 }

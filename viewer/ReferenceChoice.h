@@ -29,4 +29,5 @@ private:
     Program& program_;
     std::optional<ReferenceTrace> current_;
     bool inMainPlot_ = false;
+    bool showing_ = false;  // the main plot shows the reference
 };

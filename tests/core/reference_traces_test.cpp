@@ -109,6 +109,7 @@ TEST(ReferenceChoice, TheMainPlotShowsTheChosenReferenceOnlyWhenAskedAndRedrawsA
     const HistoryRecord record = RecordOfVolts({{0.4, 0.2}}, {});
     choice.Set({std::make_shared<const HistoryRecord>(record), "#12"});
     EXPECT_FALSE(program.ShownReference);  // the main plot was not asked
+    EXPECT_EQ(window.Presents, 0);         // nor drawn again for nothing
     EXPECT_EQ(choice.Current()->Name, "#12");
 
     choice.ShowInMainPlot(true);
