@@ -29,6 +29,7 @@
 #include "ui/MouseImage.h"
 #include "ui/OrdelscopeMain.h"
 #include "ui/PlainTextDelegate.h"
+#include "ui/ViewerModesPanel.h"
 #include "ui/ViewerPlot.h"
 #include "ui/WidgetKit.h"
 #include "ui/WindowPlacement.h"
@@ -98,7 +99,12 @@ TViewerWindow::TViewerWindow(TOrdelscope& mainWindow)
     Overview->Draw = [this](Canvas& canvas) {
         DrawOverview(canvas, shown_, view_, Plot->DeviceColumns());
     };
-    Plot->Draw = [this](Canvas& canvas) { DrawRecordView(canvas, shown_, view_); };
+    Modes = new ViewerModesPanel(this, mainWindow, settings_);
+    connect(Modes, &ViewerModesPanel::changed, this, &TViewerWindow::TakeChoices);
+    Plot->Draw = [this](Canvas& canvas) {
+        Modes->Modes.ViewIs(PersistenceViewOf(view_, canvas.Columns(), canvas.Rows()));
+        DrawRecordView(canvas, shown_, view_, Modes->Modes.Layers());
+    };
     BuildChannelControls();
     BuildHistoryControls();
     BuildFigures();
@@ -130,6 +136,7 @@ TViewerWindow::TViewerWindow(TOrdelscope& mainWindow)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(channels);
     layout->addLayout(cursors);
+    layout->addWidget(Modes);
     layout->addWidget(Plot, 1);
     layout->addWidget(Overview);
     layout->addWidget(Strip);
@@ -320,6 +327,9 @@ void TViewerWindow::TakeChoices() {
     settings_.FollowNewest = cbFollowNewest->isChecked();
     settings_.MeasureSpan = cbMeasureSpan->isChecked();
     view_.Channels = settings_.Channels;
+    Modes->TakeChoices(settings_);
+    view_.Mode = settings_.Mode;
+    view_.XyVoltsPerDivision = VoltsPerDivision(settings_.XyVsen);
     for (size_t k = 0; k < ViewerChannels; ++k) {
         const bool used = k != MathIndex || settings_.Math.has_value();
         cbShown[k]->setEnabled(used);
@@ -405,10 +415,28 @@ void TViewerWindow::ReadHistory() {
     pinned_ = history_.PinnedIndices();
     if (settings_.FollowNewest && count_ > 0) {
         const std::optional<HistoryEntry> newest = history_.At(count_ - 1);
-        if (newest && (!shown_.Record || shown_.Record->Number != newest->Record->Number))
+        if (newest && (!shown_.Record || shown_.Record->Number != newest->Record->Number)) {
+            PersistRecordsBefore(count_ - 1);
             Show(*newest);
+        }
     }
     ShowStrip();
+}
+
+void TViewerWindow::PersistRecordsBefore(size_t index) {
+    const int depth = Modes->Modes.Depth();
+    if (depth <= 1) return;
+    const uint64_t shown = shown_.Record ? shown_.Record->Number : 0;
+    std::vector<std::shared_ptr<const HistoryRecord>> passed;
+    for (size_t i = index; i-- > 0 && int(passed.size()) + 1 < depth;) {
+        const std::optional<HistoryEntry> entry = history_.At(i);
+        if (!entry || entry->Record->Number <= shown) break;
+        passed.push_back(entry->Record);
+    }
+    const PersistenceView view =
+        PersistenceViewOf(view_, Plot->DeviceColumns(), Plot->DeviceRows());
+    for (auto record = passed.rbegin(); record != passed.rend(); ++record)
+        Modes->Modes.RecordShown(*record, view);
 }
 
 void TViewerWindow::ShowEntry(size_t index) {
@@ -440,6 +468,8 @@ void TViewerWindow::Show(const HistoryEntry& entry) {
     cbPinned->setChecked(entry.Pinned);
     cbPinned->blockSignals(blocked);
     if (!edLabel->hasFocus()) edLabel->setText(QString::fromStdString(entry.Label));
+    Modes->RecordShown(entry.Record,
+                       PersistenceViewOf(view_, Plot->DeviceColumns(), Plot->DeviceRows()));
     Redraw();
 }
 

@@ -36,6 +36,7 @@ class QSlider;
 class QTableWidget;
 class QTimer;
 class TOrdelscope;
+class ViewerModesPanel;
 class ViewerPlot;
 
 class TViewerWindow : public QWidget {
@@ -68,6 +69,7 @@ public:
     bool ExportRecordTo(const QString& path);
 
     ViewerPlot* Plot;
+    ViewerModesPanel* Modes;  // Time or XY, persistence, the reference
     CanvasView* Overview;
     HistoryStripView* Strip;
     QSlider* slHistory;
@@ -94,6 +96,9 @@ private:
     void BindPlot();
     // Reads the history's records, pins and labels.
     void ReadHistory();
+    // The records after the one shown and before record `index`, as many as persistence draws,
+    // drawn over the others although they are skipped.
+    void PersistRecordsBefore(size_t index);
     // The controls' choices into the settings and the view.
     void TakeChoices();
     // `record` shown from now on, its span kept when it is as long as the last one.

@@ -6,17 +6,15 @@
 
 #include "display/Renderer.h"
 #include "model/SampleUnits.h"
+#include "viewer/ChannelRows.h"
+#include "viewer/ReferenceTraces.h"
 #include "viewer/TimeZoom.h"
+#include "viewer/XyView.h"
 
 namespace {
 
 constexpr std::array<Rgb, ViewerChannels> TraceColours = {PlotColour::Channel1,
                                                           PlotColour::Channel2, ViewerColour::Math};
-
-// The record's volts a sample unit of channel `index` (0 or 1); 0 without volts (Custom).
-double VoltsPerUnit(const HistoryRecord& record, size_t index) {
-    return Divisions(VoltsPerDivision(record.Settings.Channels[index].Vsen));
-}
 
 double RowsPerDivision(int rows) {
     return (rows - 1) / double(ViewerDivisionsUp);
@@ -58,10 +56,11 @@ void DrawGrid(Canvas& canvas) {
     canvas.LineTo(0, 0, PlotColour::Border);
 }
 
-void DrawTraces(Canvas& canvas, const ViewedRecord& viewed, const RecordView& view,
-                TimeWindow span) {
+// The math channel, and CH1 and CH2 unless `channels` is false.
+void DrawTraces(Canvas& canvas, const ViewedRecord& viewed, const RecordView& view, TimeWindow span,
+                bool channels = true) {
     const HistoryRecord& record = *viewed.Record;
-    for (size_t k = 0; k < 2; ++k) {
+    for (size_t k = 0; k < 2 && channels; ++k) {
         if (!view.Channels[k].Shown || record.Samples[k].empty()) continue;
         const auto columns =
             TraceColumns(std::span<const int16_t>(record.Samples[k]), span,
@@ -94,10 +93,32 @@ void DrawCursors(Canvas& canvas, const RecordView& view) {
     }
 }
 
-void DrawTimeView(Canvas& canvas, const ViewedRecord& record, const RecordView& view) {
+// The reference under the traces; CH1 and CH2 as the records persistence holds, when it holds
+// any.
+void DrawTimeView(Canvas& canvas, const ViewedRecord& record, const RecordView& view,
+                  const ViewerLayers& layers) {
     DrawGrid(canvas);
-    if (record.Record) DrawTraces(canvas, record, view, view.Span);
+    const std::array<RowMapping, 2> voltRows = {VoltRows(view, 0, canvas.Rows()),
+                                                VoltRows(view, 1, canvas.Rows())};
+    if (layers.Reference)
+        DrawReference(canvas, *layers.Reference, view.Span, voltRows,
+                      ReferenceColours({TraceColours[0], TraceColours[1]}));
+    if (layers.Persisted)
+        layers.Persisted->Draw(canvas, {view.Channels[0].Shown ? TraceColours[0] : 0,
+                                        view.Channels[1].Shown ? TraceColours[1] : 0});
+    if (record.Record) DrawTraces(canvas, record, view, view.Span, !layers.Persisted);
     DrawCursors(canvas, view);
+}
+
+// CH1 against CH2 on the XY grid, the reference's figure dimmed under it, both at one scale.
+void DrawXyView(Canvas& canvas, const ViewedRecord& record, const RecordView& view,
+                const ViewerLayers& layers) {
+    DrawXyGrid(canvas, PlotColour::Grid);
+    if (!record.Record) return;
+    const double volts = XyVoltsPerDivision(record.Record->Settings, view.XyVoltsPerDivision);
+    if (layers.Reference)
+        DrawXy(canvas, *layers.Reference, volts, PlotColour::Dimmed(ViewerColour::Xy));
+    DrawXy(canvas, *record.Record, volts, ViewerColour::Xy);
 }
 
 }  // namespace
@@ -134,25 +155,27 @@ std::array<VerticalScale, ViewerChannels> ScalesOfRecord(const HistoryRecord& re
 }
 
 RowMapping SampleRows(const RecordView& view, const HistoryRecord& record, size_t index, int rows) {
-    const double recordVolts = VoltsPerUnit(record, index);
+    const ChannelSnapshot& channel = record.Settings.Channels[index];
+    const RowMapping volts = VoltRows(view, index, rows);
+    if (const std::optional<RowMapping> mapped = SampleRows(volts, channel)) return *mapped;
     // A record without volts is drawn in its own divisions.
-    const double voltsPerUnit =
-        recordVolts > 0 ? recordVolts : Divisions(view.Scales[index].VoltsPerDivision);
-    const double perUnit =
-        voltsPerUnit * RowsPerDivision(rows) / ShownVoltsPerDivision(view, index);
-    const int ref = record.Settings.Channels[index].Ref;
-    return {ZeroRow(view, index, rows) + ref * perUnit, perUnit};
+    const double perUnit = Divisions(view.Scales[index].VoltsPerDivision) * volts.RowsPerUnit;
+    return {volts.RowOfZero + channel.Ref * perUnit, perUnit};
 }
 
 RowMapping VoltRows(const RecordView& view, size_t index, int rows) {
     return {ZeroRow(view, index, rows), RowsPerDivision(rows) / ShownVoltsPerDivision(view, index)};
 }
 
-void DrawRecordView(Canvas& canvas, const ViewedRecord& record, const RecordView& view) {
+void DrawRecordView(Canvas& canvas, const ViewedRecord& record, const RecordView& view,
+                    const ViewerLayers& layers) {
     canvas.Fill(PlotColour::Background);
     switch (view.Mode) {
         case ViewerMode::Time:
-            DrawTimeView(canvas, record, view);
+            DrawTimeView(canvas, record, view, layers);
+            break;
+        case ViewerMode::Xy:
+            DrawXyView(canvas, record, view, layers);
             break;
     }
 }

@@ -16,9 +16,10 @@
 #include "history/MathChannel.h"
 #include "history/RecordSnapshot.h"
 #include "viewer/TraceColumns.h"
+#include "viewer/ViewerLayers.h"
 
 // The picture the viewer draws; DrawRecordView is the one place that chooses how.
-enum class ViewerMode { Time };
+enum class ViewerMode { Time, Xy };
 
 inline constexpr int ViewerDivisionsAcross = 10;
 inline constexpr int ViewerDivisionsUp = 8;
@@ -29,6 +30,7 @@ inline constexpr size_t ViewerChannels = 3;
 namespace ViewerColour {
 constexpr Rgb Math = 0xFF8040;
 constexpr Rgb Span = 0x283048;  // the zoomed span on the overview strip
+constexpr Rgb Xy = 0x80FF80;    // CH1 against CH2
 }  // namespace ViewerColour
 
 // A channel's vertical scale at zoom 1: volts (V² for a product) a division, and where its 0 V
@@ -64,6 +66,8 @@ struct RecordView {
     std::array<VerticalScale, ViewerChannels> Scales;
     std::array<ChannelView, ViewerChannels> Channels;
     ViewerCursors Cursors;
+    // The XY view's volts a division on both axes; 0: the larger of the record's channels'.
+    double XyVoltsPerDivision = 0;
 };
 
 // A record made ready to draw: its math channel in volts is worked out once, not every redraw.
@@ -88,8 +92,9 @@ std::array<VerticalScale, ViewerChannels> ScalesOfRecord(const HistoryRecord& re
 RowMapping SampleRows(const RecordView& view, const HistoryRecord& record, size_t index, int rows);
 RowMapping VoltRows(const RecordView& view, size_t index, int rows);
 
-// The view's picture of `record`, the canvas filled first.
-void DrawRecordView(Canvas& canvas, const ViewedRecord& record, const RecordView& view);
+// The view's picture of `record` with what `layers` add, the canvas filled first.
+void DrawRecordView(Canvas& canvas, const ViewedRecord& record, const RecordView& view,
+                    const ViewerLayers& layers = {});
 // The whole record in `canvas` with the span `view` shows in `viewColumns` columns marked.
 void DrawOverview(Canvas& canvas, const ViewedRecord& record, const RecordView& view,
                   int viewColumns);

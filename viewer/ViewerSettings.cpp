@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "files/IniFile.h"
+#include "model/SampleUnits.h"
+#include "viewer/Persistence.h"
 
 namespace {
 
@@ -16,6 +18,11 @@ constexpr const char* Math = "Math";  // the operation's name, empty for none
 constexpr const char* TimeCursors = "TimeCursors";
 constexpr const char* FollowNewest = "FollowNewest";
 constexpr const char* MeasureSpan = "MeasureSpan";
+constexpr const char* Mode = "Mode";  // "Time" or "XY"
+constexpr const char* PersistenceKey = "Persistence";
+constexpr const char* XyVsen = "XyVsen";
+constexpr const char* ReferenceInMainPlot = "ReferenceInMainPlot";
+constexpr const char* XyModeName = "XY";
 // Per channel, after its name: "CH1Zoom", "MathOffset", ...; zoom and offset in hundredths.
 constexpr std::array<const char*, ViewerChannels> ChannelNames = {"CH1", "CH2", "Math"};
 constexpr const char* Shown = "Shown";
@@ -53,6 +60,12 @@ ViewerSettings LoadViewerSettings(const std::string& path) {
     for (size_t k = 0; k < 2; ++k) settings.VoltCursors[k] = read(Key(k, Cursors), 0) != 0;
     settings.FollowNewest = read(FollowNewest, 1) != 0;
     settings.MeasureSpan = read(MeasureSpan, 0) != 0;
+    settings.Mode =
+        ini.ReadString(ViewerSection, Mode, "") == XyModeName ? ViewerMode::Xy : ViewerMode::Time;
+    settings.PersistenceDepth = std::clamp<int32_t>(
+        read(PersistenceKey, 1), Persistence::FewestRecords, Persistence::MostRecords);
+    settings.XyVsen = VoltsPerDivision(read(XyVsen, 0)) > 0 ? read(XyVsen, 0) : 0;
+    settings.ReferenceInMainPlot = read(ReferenceInMainPlot, 0) != 0;
     return settings;
 }
 
@@ -78,5 +91,9 @@ bool SaveViewerSettings(const std::string& path, const ViewerSettings& settings)
     for (size_t k = 0; k < 2; ++k) write(Key(k, Cursors), settings.VoltCursors[k]);
     write(FollowNewest, settings.FollowNewest);
     write(MeasureSpan, settings.MeasureSpan);
+    ini.WriteString(ViewerSection, Mode, settings.Mode == ViewerMode::Xy ? XyModeName : "Time");
+    write(PersistenceKey, settings.PersistenceDepth);
+    write(XyVsen, settings.XyVsen);
+    write(ReferenceInMainPlot, settings.ReferenceInMainPlot);
     return ini.Save(path) == FileWriteResult::Written;
 }

@@ -30,6 +30,10 @@ struct ViewerSettings {
     std::array<bool, 2> VoltCursors{};
     bool FollowNewest = true;
     bool MeasureSpan = false;  // the measurements over the span in view, not the whole record
+    ViewerMode Mode = ViewerMode::Time;
+    int PersistenceDepth = 1;  // records drawn over each other in the time view
+    int XyVsen = 0;            // the XY view's volts/div row; 0: the larger of the channels'
+    bool ReferenceInMainPlot = false;
 
     bool operator==(const ViewerSettings&) const = default;
 };

@@ -54,4 +54,38 @@ TEST(ViewerSettingsTest, ValuesOutOfRangeAreTakenAsTheNearestAllowed) {
     EXPECT_DOUBLE_EQ(settings.Channels[1].Offset, MostViewerOffset);
 }
 
+TEST(ViewerSettingsTest, TheModesComeBackAndValuesOutOfRangeAreMadeSafe) {
+    TempFolder folder;
+    const std::string path = folder.File("ordelLab.ini");
+    ViewerSettings settings;
+    settings.Mode = ViewerMode::Xy;
+    settings.PersistenceDepth = 250;
+    settings.XyVsen = 8;
+    settings.ReferenceInMainPlot = true;
+    ASSERT_TRUE(SaveViewerSettings(path, settings));
+    const std::string text = ReadWholeFile(path);
+    EXPECT_NE(text.find("Mode=XY"), std::string::npos);
+    EXPECT_NE(text.find("Persistence=250"), std::string::npos);
+    EXPECT_EQ(LoadViewerSettings(path), settings);
+
+    struct Case {
+        const char* lines;
+        ViewerMode mode;
+        int depth, xyVsen;
+    };
+    const Case cases[] = {
+        {"Mode=Polar\nPersistence=0\nXyVsen=17\n", ViewerMode::Time, 1, 0},
+        {"Mode=XY\nPersistence=5000\nXyVsen=-3\n", ViewerMode::Xy, 1000, 0},
+        {"Mode=Time\nPersistence=37\nXyVsen=16\n", ViewerMode::Time, 37, 16},
+    };
+    for (const Case& c : cases) {
+        WriteWholeFile(path, std::string("[Viewer]\n") + c.lines);
+        const ViewerSettings read = LoadViewerSettings(path);
+        EXPECT_EQ(read.Mode, c.mode) << c.lines;
+        EXPECT_EQ(read.PersistenceDepth, c.depth) << c.lines;
+        EXPECT_EQ(read.XyVsen, c.xyVsen) << c.lines;
+        EXPECT_FALSE(read.ReferenceInMainPlot);
+    }
+}
+
 }  // namespace

@@ -31,6 +31,7 @@
 #include "measure/MeasureFormat.h"
 #include "support/FileFixtures.h"
 #include "support/StartedWindow.h"
+#include "support/ViewerWindowFixtures.h"
 #include "tools/simulator/DeviceSimulator.h"
 #include "ui/HistoryStripView.h"
 #include "ui/ViewerPlot.h"
@@ -76,23 +77,6 @@ void Wheel(QWidget& widget, QPoint at, int notches) {
 
 uint64_t ShownNumber(const TViewerWindow& viewer) {
     return viewer.ShownRecord() ? viewer.ShownRecord()->Number : 0;
-}
-
-// The rows of column x of the plot as painted now that have `colour`.
-std::vector<int> RowsIn(ViewerPlot& plot, int x, Rgb colour) {
-    const QImage image = plot.grab().toImage();
-    std::vector<int> rows;
-    for (int y = 0; y < image.height(); ++y)
-        if ((image.pixel(x, y) & 0xFFFFFFu) == colour) rows.push_back(y);
-    return rows;
-}
-
-TViewerWindow& OpenViewer(TOrdelscope& window) {
-    window.CaptureViewer->trigger();
-    TViewerWindow* viewer = window.ViewerWindow;
-    if (viewer == nullptr) qFatal("no viewer");
-    QApplication::processEvents();
-    return *viewer;
 }
 
 }  // namespace
