@@ -1,7 +1,6 @@
 #include "spectrum/SpectrumWindowSettings.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <cstdlib>
 
@@ -9,10 +8,6 @@
 
 namespace {
 
-constexpr const char* Left = "Left";
-constexpr const char* Top = "Top";
-constexpr const char* Width = "Width";
-constexpr const char* Height = "Height";
 constexpr const char* Source = "Source";
 constexpr const char* WindowKey = "Window";
 constexpr const char* KaiserBeta = "KaiserBeta";  // in hundredths, written as an integer
@@ -41,10 +36,7 @@ SpectrumWindowSettings LoadSpectrumWindowSettings(const std::string& path) {
         return ini.ReadInteger(SpectrumSection, key, fallback);
     };
     SpectrumWindowSettings settings;
-    const int32_t left = read(Left, INT_MIN), top = read(Top, INT_MIN);
-    const int32_t width = read(Width, 0), height = read(Height, 0);
-    if (left != INT_MIN && top != INT_MIN && width > 0 && height > 0)
-        settings.Geometry = SpectrumWindowSettings::Place{left, top, width, height};
+    settings.Geometry = ReadWindowPlace(ini, SpectrumSection);
 
     SpectrumOptions& options = settings.Options;
     options.Source = EnumWithin(read(Source, 0), SpectrumSource::BetweenCursors);
@@ -71,12 +63,7 @@ bool SaveSpectrumWindowSettings(const std::string& path, const SpectrumWindowSet
     const auto write = [&](const char* key, int64_t value) {
         ini.WriteInteger(SpectrumSection, key, value);
     };
-    if (settings.Geometry) {
-        write(Left, settings.Geometry->Left);
-        write(Top, settings.Geometry->Top);
-        write(Width, settings.Geometry->Width);
-        write(Height, settings.Geometry->Height);
-    }
+    if (settings.Geometry) WriteWindowPlace(ini, SpectrumSection, *settings.Geometry);
     const SpectrumOptions& options = settings.Options;
     write(Source, int(options.Source));
     write(WindowKey, int(options.Window.kind));

@@ -8,15 +8,14 @@
 #include <optional>
 #include <string>
 
+#include "files/WindowPlace.h"
 #include "analysis/SpectrumUnits.h"
 #include "spectrum/ScopeSpectrum.h"
 
 inline constexpr const char* SpectrumSection = "Spectrum";
 
 struct SpectrumWindowSettings {
-    struct Place {
-        int Left = 0, Top = 0, Width = 0, Height = 0;
-    };
+    using Place = WindowPlace;
     std::optional<Place> Geometry;
     SpectrumOptions Options;
     SpectrumUnit Unit = SpectrumUnit::dBV;

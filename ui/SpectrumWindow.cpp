@@ -102,11 +102,8 @@ TSpectrumWindow::TSpectrumWindow(TOrdelscope& mainWindow)
     layout->addWidget(lbState);
 
     TakeChoices();
-    const auto& place = settings_.Geometry;
-    resize(place ? QSize(place->Width, place->Height) : DefaultSize);
-    PlaceWindowBeside(*this, mainWindow_, *mainWindow_.PlotImage,
-                      place ? std::optional(QPoint(place->Left, place->Top)) : std::nullopt,
-                      MinimumHeight);
+    PlaceKeptWindow(*this, mainWindow_, *mainWindow_.PlotImage, settings_.Geometry, DefaultSize,
+                    MinimumHeight);
 }
 
 TSpectrumWindow::~TSpectrumWindow() {

@@ -159,11 +159,8 @@ TViewerWindow::TViewerWindow(TOrdelscope& mainWindow)
     });
 
     TakeChoices();
-    const auto& place = settings_.Geometry;
-    resize(place ? QSize(place->Width, place->Height) : DefaultSize);
-    PlaceWindowBeside(*this, mainWindow_, *mainWindow_.PlotImage,
-                      place ? std::optional(QPoint(place->Left, place->Top)) : std::nullopt,
-                      MinimumHeight);
+    PlaceKeptWindow(*this, mainWindow_, *mainWindow_.PlotImage, settings_.Geometry, DefaultSize,
+                    MinimumHeight);
 }
 
 void TViewerWindow::BuildChannelControls() {

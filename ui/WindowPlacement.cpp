@@ -59,3 +59,12 @@ void PlaceWindowBeside(QWidget& window, const QWidget& mainWindow, const QWidget
     window.move(place.topLeft());
     window.resize(place.size().shrunkBy(frame));
 }
+
+void PlaceKeptWindow(QWidget& window, const QWidget& mainWindow, const QWidget& plot,
+                     const std::optional<WindowPlace>& kept, QSize defaultSize,
+                     int minimumHeight) {
+    window.resize(kept ? QSize(kept->Width, kept->Height) : defaultSize);
+    PlaceWindowBeside(window, mainWindow, plot,
+                      kept ? std::optional(QPoint(kept->Left, kept->Top)) : std::nullopt,
+                      minimumHeight);
+}

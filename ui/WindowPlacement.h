@@ -7,6 +7,8 @@
 #include <QSize>
 #include <optional>
 
+#include "files/WindowPlace.h"
+
 class QWidget;
 
 // Right of the main window `main` when the screen area `screen` has room for `size` there, else
@@ -24,3 +26,9 @@ bool OnScreenClearOf(const QRect& screen, const QRect& plot, const QRect& place)
 // and clear of `plot`, else beside `mainWindow` as PlaceBeside says, made shorter if it must.
 void PlaceWindowBeside(QWidget& window, const QWidget& mainWindow, const QWidget& plot,
                        std::optional<QPoint> wanted, int minimumHeight);
+
+// A window with a kept place and size: its kept size (else `defaultSize`), then moved to its kept
+// place or beside the main window as PlaceWindowBeside says.
+void PlaceKeptWindow(QWidget& window, const QWidget& mainWindow, const QWidget& plot,
+                     const std::optional<WindowPlace>& kept, QSize defaultSize,
+                     int minimumHeight);

@@ -1,7 +1,6 @@
 #include "viewer/ViewerSettings.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 
 #include "files/IniFile.h"
@@ -10,10 +9,6 @@
 
 namespace {
 
-constexpr const char* Left = "Left";
-constexpr const char* Top = "Top";
-constexpr const char* Width = "Width";
-constexpr const char* Height = "Height";
 constexpr const char* Math = "Math";  // the operation's name, empty for none
 constexpr const char* TimeCursors = "TimeCursors";
 constexpr const char* FollowNewest = "FollowNewest";
@@ -43,10 +38,7 @@ ViewerSettings LoadViewerSettings(const std::string& path) {
         return ini.ReadInteger(ViewerSection, key, fallback);
     };
     ViewerSettings settings;
-    const int32_t left = read(Left, INT_MIN), top = read(Top, INT_MIN);
-    const int32_t width = read(Width, 0), height = read(Height, 0);
-    if (left != INT_MIN && top != INT_MIN && width > 0 && height > 0)
-        settings.Geometry = ViewerSettings::Place{left, top, width, height};
+    settings.Geometry = ReadWindowPlace(ini, ViewerSection);
     settings.Math = MathOperationOf(ini.ReadString(ViewerSection, Math, ""));
     for (size_t k = 0; k < ViewerChannels; ++k) {
         ChannelView& channel = settings.Channels[k];
@@ -74,12 +66,7 @@ bool SaveViewerSettings(const std::string& path, const ViewerSettings& settings)
     const auto write = [&](std::string_view key, int64_t value) {
         ini.WriteInteger(ViewerSection, key, value);
     };
-    if (settings.Geometry) {
-        write(Left, settings.Geometry->Left);
-        write(Top, settings.Geometry->Top);
-        write(Width, settings.Geometry->Width);
-        write(Height, settings.Geometry->Height);
-    }
+    if (settings.Geometry) WriteWindowPlace(ini, ViewerSection, *settings.Geometry);
     ini.WriteString(ViewerSection, Math, settings.Math ? InfoOf(*settings.Math).Name : "");
     for (size_t k = 0; k < ViewerChannels; ++k) {
         const ChannelView& channel = settings.Channels[k];

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "files/WindowPlace.h"
 #include "history/MathChannel.h"
 #include "viewer/RecordView.h"
 
@@ -19,10 +20,7 @@ inline constexpr double MostViewerZoom = 100;
 inline constexpr double MostViewerOffset = 20;  // divisions either way
 
 struct ViewerSettings {
-    struct Place {
-        int Left = 0, Top = 0, Width = 0, Height = 0;
-        bool operator==(const Place&) const = default;
-    };
+    using Place = WindowPlace;
     std::optional<Place> Geometry;
     std::optional<MathOperation> Math;
     std::array<ChannelView, ViewerChannels> Channels;
