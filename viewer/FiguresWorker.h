@@ -4,14 +4,12 @@
 // request that has not started yet is replaced by a newer one. Each result carries the ticket of
 // its request, so that the window can leave out one that a newer request has overtaken.
 
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
-#include <thread>
 
+#include "viewer/NewestRequestThread.h"
 #include "viewer/SpanMeasurements.h"
 
 struct ViewerFigures {
@@ -24,10 +22,6 @@ public:
     // `deliver` runs on the worker's thread, once for each request measured.
     using Deliver = std::function<void(ViewerFigures)>;
     explicit FiguresWorker(Deliver deliver);
-    // Ends the thread once a measurement under way is done; nothing is delivered after.
-    ~FiguresWorker();
-    FiguresWorker(const FiguresWorker&) = delete;
-    FiguresWorker& operator=(const FiguresWorker&) = delete;
 
     // Asks for `record` measured over `range` (see MeasureRecord); returns the request's ticket,
     // counting from 1.
@@ -36,18 +30,10 @@ public:
 
 private:
     struct Job {
-        uint64_t Ticket = 0;
         std::shared_ptr<const HistoryRecord> Record;
         std::optional<MathOperation> Math;
         SampleRange Range;
     };
-    void Run();
-
-    Deliver deliver_;
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::optional<Job> next_;
-    uint64_t lastTicket_ = 0;
-    bool stopping_ = false;
-    std::thread thread_;  // declared last: starts once the members above exist
+    // Ends once a measurement under way is done; nothing is delivered after.
+    NewestRequestThread<Job> thread_;
 };
