@@ -67,9 +67,9 @@ void DrawTraces(Canvas& canvas, const ViewedRecord& viewed, const RecordView& vi
                          SampleRows(view, record, k, canvas.Rows()), canvas.Columns());
         DrawColumns(canvas, columns, TraceColours[k]);
     }
-    if (view.Channels[MathIndex].Shown && !viewed.MathVolts.empty()) {
+    if (view.Channels[MathIndex].Shown && viewed.MathVolts && !viewed.MathVolts->empty()) {
         const auto columns =
-            TraceColumns(std::span<const double>(viewed.MathVolts), span,
+            TraceColumns(std::span<const double>(*viewed.MathVolts), span,
                          VoltRows(view, MathIndex, canvas.Rows()), canvas.Columns());
         DrawColumns(canvas, columns, TraceColours[MathIndex]);
     }
@@ -126,7 +126,9 @@ void DrawXyView(Canvas& canvas, const ViewedRecord& record, const RecordView& vi
 ViewedRecord ViewRecord(std::shared_ptr<const HistoryRecord> record,
                         std::optional<MathOperation> math) {
     ViewedRecord viewed{std::move(record), math, {}};
-    if (viewed.Record && math) viewed.MathVolts = MathVolts(*math, *viewed.Record);
+    if (viewed.Record && math)
+        viewed.MathVolts =
+            std::make_shared<const std::vector<double>>(MathVolts(*math, *viewed.Record));
     return viewed;
 }
 

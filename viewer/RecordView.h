@@ -70,11 +70,13 @@ struct RecordView {
     double XyVoltsPerDivision = 0;
 };
 
-// A record made ready to draw: its math channel in volts is worked out once, not every redraw.
+// A record made ready to draw: its math channel in volts is worked out once, not every redraw,
+// and shared by every copy (a picture drawn on another thread takes one).
 struct ViewedRecord {
     std::shared_ptr<const HistoryRecord> Record;
     std::optional<MathOperation> Math;
-    std::vector<double> MathVolts;  // empty without math or when the record has no volts for it
+    // Null without math, empty when the record has no volts for it.
+    std::shared_ptr<const std::vector<double>> MathVolts;
 };
 ViewedRecord ViewRecord(std::shared_ptr<const HistoryRecord> record,
                         std::optional<MathOperation> math);
