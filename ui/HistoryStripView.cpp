@@ -11,7 +11,7 @@ void HistoryStripView::Show(size_t count, std::vector<size_t> pinned, size_t cur
     count_ = count;
     pinned_ = std::move(pinned);
     current_ = current;
-    update();
+    Invalidate();
 }
 
 void HistoryStripView::mousePressEvent(QMouseEvent* event) {

@@ -34,6 +34,7 @@
 #include "ui/WidgetKit.h"
 #include "ui/WindowPlacement.h"
 #include "viewer/FiguresWorker.h"
+#include "viewer/PictureWorker.h"
 #include "viewer/SpanMeasurements.h"
 #include "viewer/TimeZoom.h"
 
@@ -155,6 +156,12 @@ TViewerWindow::TViewerWindow(TOrdelscope& mainWindow)
     figuresWorker_ = std::make_unique<FiguresWorker>([this](ViewerFigures figures) {
         QMetaObject::invokeMethod(
             this, [this, figures = std::move(figures)] { ShowMeasured(figures); },
+            Qt::QueuedConnection);
+    });
+    pictureWorker_ = std::make_unique<PictureWorker>([this](ViewerPictures pictures) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, pictures = std::move(pictures)]() mutable { ShowDrawn(std::move(pictures)); },
             Qt::QueuedConnection);
     });
 
@@ -414,7 +421,7 @@ void TViewerWindow::ReadHistory() {
         const std::optional<HistoryEntry> newest = history_.At(count_ - 1);
         if (newest && (!shown_.Record || shown_.Record->Number != newest->Record->Number)) {
             PersistRecordsBefore(count_ - 1);
-            Show(*newest);
+            Show(*newest, true);
         }
     }
     ShowStrip();
@@ -456,7 +463,7 @@ void TViewerWindow::StepBy(int records) {
     ShowEntry(size_t(wanted));
 }
 
-void TViewerWindow::Show(const HistoryEntry& entry) {
+void TViewerWindow::Show(const HistoryEntry& entry, bool followed) {
     const size_t before = Length();
     shown_ = ViewRecord(entry.Record, settings_.Math);
     if (!scalesTaken_) TakeScales();
@@ -467,7 +474,7 @@ void TViewerWindow::Show(const HistoryEntry& entry) {
     if (!edLabel->hasFocus()) edLabel->setText(QString::fromStdString(entry.Label));
     Modes->RecordShown(entry.Record,
                        PersistenceViewOf(view_, Plot->DeviceColumns(), Plot->DeviceRows()));
-    Redraw();
+    Redraw(followed);
 }
 
 void TViewerWindow::TakeScales() {
@@ -485,9 +492,16 @@ size_t TViewerWindow::Length() const {
     return shown_.Record ? RecordLength(*shown_.Record) : 0;
 }
 
-void TViewerWindow::Redraw() {
-    Plot->update();
-    Overview->update();
+void TViewerWindow::Redraw(bool drawnAway) {
+    if (drawnAway) {
+        picturesAskedFor_ =
+            pictureWorker_->Request(shown_, view_, {Plot->DeviceColumns(), Plot->DeviceRows()},
+                                    {Overview->DeviceColumns(), Overview->DeviceRows()});
+    } else {
+        picturesAskedFor_ = 0;
+        Plot->Invalidate();
+        Overview->Invalidate();
+    }
     ShowReadouts();
     if (!figuresLater_->isActive()) figuresLater_->start();
 }
@@ -549,7 +563,18 @@ void TViewerWindow::ShowReadouts() {
     lbViewerdV2->setText(QString::fromStdString(VoltCursorReadout(*scope, 2)));
 }
 
-TViewerWindow::~TViewerWindow() { figuresWorker_.reset(); }
+TViewerWindow::~TViewerWindow() {
+    figuresWorker_.reset();
+    pictureWorker_.reset();
+}
+
+void TViewerWindow::ShowDrawn(ViewerPictures pictures) {
+    // Pictures that a newer request, or a picture drawn here since, has overtaken are not shown;
+    // nor are those of a size the views no longer have: they are drawn again at their new size.
+    if (pictures.Ticket != picturesAskedFor_) return;
+    Plot->ShowPicture(std::move(pictures.Plot));
+    Overview->ShowPicture(std::move(pictures.Overview));
+}
 
 void TViewerWindow::ShowFigures() {
     if (!shown_.Record) return;

@@ -24,6 +24,8 @@
 class CanvasView;
 class FiguresWorker;
 struct ViewerFigures;
+class PictureWorker;
+struct ViewerPictures;
 class HistoryStripView;
 class QCheckBox;
 class QComboBox;
@@ -43,7 +45,7 @@ class TViewerWindow : public QWidget {
     Q_OBJECT
 public:
     explicit TViewerWindow(TOrdelscope& mainWindow);
-    // Ends the measuring thread first: no figures arrive for a window being taken down.
+    // Ends the measuring and drawing threads first: nothing arrives for a window being taken down.
     ~TViewerWindow() override;
 
     // Writes its place, size and choices into the main window's settings file.
@@ -101,13 +103,16 @@ private:
     void PersistRecordsBefore(size_t index);
     // The controls' choices into the settings and the view.
     void TakeChoices();
-    // `record` shown from now on, its span kept when it is as long as the last one.
-    void Show(const HistoryEntry& entry);
+    // `record` shown from now on, its span kept when it is as long as the last one; a record
+    // followed as it comes is drawn on the drawing thread.
+    void Show(const HistoryEntry& entry, bool followed = false);
     // Each channel's scale taken from the shown record.
     void TakeScales();
     void ShowSpan(TimeWindow span);
-    // Everything that depends on the record or the view: pictures, readouts, figures.
-    void Redraw();
+    // Everything that depends on the record or the view: pictures, readouts, figures. The
+    // pictures are drawn at once, or on the drawing thread and shown when they come (ShowDrawn).
+    void Redraw(bool drawnAway = false);
+    void ShowDrawn(ViewerPictures pictures);
     void ShowStrip();
     void ShowReadouts();
     // Asks for the shown record's figures; they come to ShowMeasured.
@@ -131,6 +136,9 @@ private:
     QTimer* figuresLater_ = nullptr;
     std::unique_ptr<FiguresWorker> figuresWorker_;
     uint64_t figuresAskedFor_ = 0;  // the ticket of the newest request
+    std::unique_ptr<PictureWorker> pictureWorker_;
+    // The ticket of the pictures awaited; 0 when the window drew its pictures itself since.
+    uint64_t picturesAskedFor_ = 0;
     QFileDialog *saveHistoryDialog_ = nullptr, *openHistoryDialog_ = nullptr,
                 *exportDialog_ = nullptr;
 };

@@ -79,6 +79,27 @@ uint64_t ShownNumber(const TViewerWindow& viewer) {
     return viewer.ShownRecord() ? viewer.ShownRecord()->Number : 0;
 }
 
+// Counts the events of `type` that `object` receives while it lives.
+class EventCounter : public QObject {
+public:
+    EventCounter(QObject& object, QEvent::Type type, int& count)
+        : object_(object), type_(type), count_(count) {
+        object_.installEventFilter(this);
+    }
+    ~EventCounter() override { object_.removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == type_) ++count_;
+        return false;
+    }
+
+private:
+    QObject& object_;
+    QEvent::Type type_;
+    int& count_;
+};
+
 }  // namespace
 
 class ViewerWindowTest : public QObject {
@@ -268,6 +289,42 @@ private slots:
         QCOMPARE(ShownNumber(viewer), looked);
         QVERIFY(viewer.ShownRecord()->Samples[0].size() > 0);
         device.Stop();
+    }
+
+    // A record followed as it comes is drawn away from the window's thread: the plot shows the
+    // last picture until the new one arrives. A picture that arrives after the user changed the
+    // view is left out: the plot keeps what the user asked for.
+    void drawsFollowedRecordsAwayFromTheWindowsThread() {
+        StartedWindow started;
+        TOrdelscope& window = *started;
+        QVERIFY(window.History->Add(Record(Vsen1V, 384)));  // CH1 at 0 V
+        TViewerWindow& viewer = OpenViewer(window);
+        ViewerPlot& plot = *viewer.Plot;
+        const int x = plot.width() / 2;
+        const std::vector<int> zeroVolts = RowsIn(plot, x, PlotColour::Channel1);
+        QCOMPARE(zeroVolts.size(), size_t{1});
+
+        QVERIFY(window.History->Add(Record(Vsen1V, 414)));  // 1 V
+        viewer.Refresh();
+        QCOMPARE(ShownNumber(viewer), uint64_t{2});
+        QCOMPARE(RowsIn(plot, x, PlotColour::Channel1), zeroVolts);
+        QTRY_VERIFY_WITH_TIMEOUT(RowsIn(plot, x, PlotColour::Channel1) != zeroVolts, Patience);
+        const std::vector<int> oneVolt = RowsIn(plot, x, PlotColour::Channel1);
+        QCOMPARE(oneVolt.size(), size_t{1});
+        QVERIFY(oneVolt[0] < zeroVolts[0]);
+
+        // Record 3 (2 V) asked for, then the user steps back to record 2 before it arrives.
+        int calls = 0;
+        EventCounter counter(viewer, QEvent::MetaCall, calls);
+        QVERIFY(window.History->Add(Record(Vsen1V, 444)));
+        viewer.Refresh();
+        QCOMPARE(ShownNumber(viewer), uint64_t{3});
+        QTest::keyClick(&viewer, Qt::Key_Left);
+        QCOMPARE(ShownNumber(viewer), uint64_t{2});
+        QCOMPARE(RowsIn(plot, x, PlotColour::Channel1), oneVolt);
+        // Both the picture of record 3 and the figures measured since arrive.
+        QTRY_VERIFY_WITH_TIMEOUT(calls >= 2, Patience);
+        QCOMPARE(RowsIn(plot, x, PlotColour::Channel1), oneVolt);
     }
 
     // The figures table follows the record shown; the figures are measured away from the
