@@ -44,6 +44,7 @@ bool RecordHistory::Insert(Slot slot, HistoryRecord* numbered) {
         return false;
     }
     used_ += bytes;
+    if (slot.Pinned) pinned_.insert(number);
     slots_.push_back(std::move(slot));
     return true;
 }
@@ -119,10 +120,10 @@ std::optional<size_t> RecordHistory::IndexOf(uint64_t number) const {
 
 std::vector<size_t> RecordHistory::PinnedIndices() const {
     std::lock_guard lock(mutex_);
-    std::vector<size_t> pinned;
-    for (size_t i = 0; i < slots_.size(); ++i)
-        if (slots_[i].Pinned) pinned.push_back(i);
-    return pinned;
+    std::vector<size_t> indices;
+    for (const uint64_t number : pinned_)
+        indices.push_back(size_t(Lookup(number) - slots_.begin()));
+    return indices;
 }
 
 uint64_t RecordHistory::Changes() const {
@@ -135,6 +136,10 @@ bool RecordHistory::Pin(uint64_t number, bool pinned) {
     Slot* slot = SlotOf(number);
     if (slot == nullptr) return false;
     slot->Pinned = pinned;
+    if (pinned)
+        pinned_.insert(number);
+    else
+        pinned_.erase(number);
     ++changes_;
     return true;
 }
@@ -158,6 +163,7 @@ void RecordHistory::Clear() {
     std::deque<Slot> released;
     std::lock_guard lock(mutex_);
     released.swap(slots_);
+    pinned_.clear();
     used_ = 0;
     lastNumber_ = 0;
     dropped_ = refused_ = 0;

@@ -17,6 +17,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -99,7 +100,8 @@ private:
     static HistoryEntry EntryOf(const Slot& slot);
 
     mutable std::mutex mutex_;
-    std::deque<Slot> slots_;  // oldest first, numbers increasing
+    std::deque<Slot> slots_;     // oldest first, numbers increasing
+    std::set<uint64_t> pinned_;  // the numbers of the pinned records: found without a walk
     size_t bound_;
     size_t used_ = 0;
     uint64_t lastNumber_ = 0;

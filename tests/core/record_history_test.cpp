@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -122,6 +123,14 @@ TEST(RecordHistoryTest, AReaderFindsEntriesByPlaceAndSeesEveryChange) {
     EXPECT_TRUE(changed());
     history.Clear();
     EXPECT_TRUE(changed());
+    EXPECT_TRUE(history.PinnedIndices().empty());
+    // A pinned record read back from a file is among the pinned ones, and unpinned it is not.
+    history.Add(TakeHistoryRecord(source.WithLevel(1)));
+    auto restored = std::make_shared<HistoryRecord>(TakeHistoryRecord(source.WithLevel(2)));
+    restored->Number = 9;
+    EXPECT_TRUE(history.Restore({restored, true, "kept"}));
+    EXPECT_EQ(history.PinnedIndices(), std::vector<size_t>{1});
+    history.Pin(9, false);
     EXPECT_TRUE(history.PinnedIndices().empty());
 }
 
