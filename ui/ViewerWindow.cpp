@@ -26,6 +26,7 @@
 #include "model/ScaleTables.h"
 #include "ui/CanvasView.h"
 #include "ui/HistoryStripView.h"
+#include "ui/LatestResultHandover.h"
 #include "ui/MouseImage.h"
 #include "ui/OrdelscopeMain.h"
 #include "ui/PlainTextDelegate.h"
@@ -153,17 +154,15 @@ TViewerWindow::TViewerWindow(TOrdelscope& mainWindow)
     figuresLater_->setSingleShot(true);
     figuresLater_->setInterval(FiguresInterval);
     connect(figuresLater_, &QTimer::timeout, this, &TViewerWindow::ShowFigures);
-    figuresWorker_ = std::make_unique<FiguresWorker>([this](ViewerFigures figures) {
-        QMetaObject::invokeMethod(
-            this, [this, figures = std::move(figures)] { ShowMeasured(figures); },
-            Qt::QueuedConnection);
-    });
-    pictureWorker_ = std::make_unique<PictureWorker>([this](ViewerPictures pictures) {
-        QMetaObject::invokeMethod(
-            this,
-            [this, pictures = std::move(pictures)]() mutable { ShowDrawn(std::move(pictures)); },
-            Qt::QueuedConnection);
-    });
+    // The workers' results come to the window's thread under locks of our own.
+    figuresArrived_ = std::make_unique<LatestResultHandover<ViewerFigures>>(
+        [this](ViewerFigures figures) { ShowMeasured(figures); });
+    figuresWorker_ = std::make_unique<FiguresWorker>(
+        [this](ViewerFigures figures) { figuresArrived_->Put(std::move(figures)); });
+    picturesArrived_ = std::make_unique<LatestResultHandover<ViewerPictures>>(
+        [this](ViewerPictures pictures) { ShowDrawn(std::move(pictures)); });
+    pictureWorker_ = std::make_unique<PictureWorker>(
+        [this](ViewerPictures pictures) { picturesArrived_->Put(std::move(pictures)); });
 
     TakeChoices();
     PlaceKeptWindow(*this, mainWindow_, *mainWindow_.PlotImage, settings_.Geometry, DefaultSize,

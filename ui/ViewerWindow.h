@@ -27,6 +27,8 @@ struct ViewerFigures;
 class PictureWorker;
 struct ViewerPictures;
 class HistoryStripView;
+template <typename Result>
+class LatestResultHandover;
 class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
@@ -134,8 +136,10 @@ private:
     std::vector<size_t> pinned_;
     QTimer* poll_ = nullptr;
     QTimer* figuresLater_ = nullptr;
+    std::unique_ptr<LatestResultHandover<ViewerFigures>> figuresArrived_;
     std::unique_ptr<FiguresWorker> figuresWorker_;
     uint64_t figuresAskedFor_ = 0;  // the ticket of the newest request
+    std::unique_ptr<LatestResultHandover<ViewerPictures>> picturesArrived_;
     std::unique_ptr<PictureWorker> pictureWorker_;
     // The ticket of the pictures awaited; 0 when the window drew its pictures itself since.
     uint64_t picturesAskedFor_ = 0;

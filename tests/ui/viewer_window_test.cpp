@@ -34,6 +34,7 @@
 #include "support/ViewerWindowFixtures.h"
 #include "tools/simulator/DeviceSimulator.h"
 #include "ui/HistoryStripView.h"
+#include "ui/QueuedCallRunner.h"
 #include "ui/ViewerPlot.h"
 #include "ui/ViewerWindow.h"
 #include "viewer/TimeZoom.h"
@@ -79,25 +80,22 @@ uint64_t ShownNumber(const TViewerWindow& viewer) {
     return viewer.ShownRecord() ? viewer.ShownRecord()->Number : 0;
 }
 
-// Counts the events of `type` that `object` receives while it lives.
-class EventCounter : public QObject {
+// Counts, while it lives, the wake-ups that bring a worker's results to the window's thread.
+class WakeCounter : public QObject {
 public:
-    EventCounter(QObject& object, QEvent::Type type, int& count)
-        : object_(object), type_(type), count_(count) {
-        object_.installEventFilter(this);
-    }
-    ~EventCounter() override { object_.removeEventFilter(this); }
+    WakeCounter() { qApp->installEventFilter(this); }
+    ~WakeCounter() override { qApp->removeEventFilter(this); }
+    int Count() const { return count_; }
 
 protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == type_) ++count_;
+    bool eventFilter(QObject* receiver, QEvent* event) override {
+        if (event->type() == QEvent::MetaCall && qobject_cast<QueuedCallRunner*>(receiver))
+            ++count_;
         return false;
     }
 
 private:
-    QObject& object_;
-    QEvent::Type type_;
-    int& count_;
+    int count_ = 0;
 };
 
 }  // namespace
@@ -314,8 +312,7 @@ private slots:
         QVERIFY(oneVolt[0] < zeroVolts[0]);
 
         // Record 3 (2 V) asked for, then the user steps back to record 2 before it arrives.
-        int calls = 0;
-        EventCounter counter(viewer, QEvent::MetaCall, calls);
+        WakeCounter wakes;
         QVERIFY(window.History->Add(Record(Vsen1V, 444)));
         viewer.Refresh();
         QCOMPARE(ShownNumber(viewer), uint64_t{3});
@@ -323,7 +320,7 @@ private slots:
         QCOMPARE(ShownNumber(viewer), uint64_t{2});
         QCOMPARE(RowsIn(plot, x, PlotColour::Channel1), oneVolt);
         // Both the picture of record 3 and the figures measured since arrive.
-        QTRY_VERIFY_WITH_TIMEOUT(calls >= 2, Patience);
+        QTRY_VERIFY_WITH_TIMEOUT(wakes.Count() >= 2, Patience);
         QCOMPARE(RowsIn(plot, x, PlotColour::Channel1), oneVolt);
     }
 
