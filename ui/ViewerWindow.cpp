@@ -492,9 +492,12 @@ size_t TViewerWindow::Length() const {
 }
 
 void TViewerWindow::Redraw(bool drawnAway) {
-    if (drawnAway) {
+    // Persistence is drawn on this thread: its records change with every record shown.
+    if (drawnAway && Modes->Modes.Depth() <= 1) {
+        const auto& reference = Modes->Modes.References.Current();
         picturesAskedFor_ =
-            pictureWorker_->Request(shown_, view_, {Plot->DeviceColumns(), Plot->DeviceRows()},
+            pictureWorker_->Request(shown_, reference ? reference->Record : nullptr, view_,
+                                    {Plot->DeviceColumns(), Plot->DeviceRows()},
                                     {Overview->DeviceColumns(), Overview->DeviceRows()});
     } else {
         picturesAskedFor_ = 0;

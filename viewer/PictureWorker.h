@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "display/Canvas.h"
 #include "viewer/NewestRequestThread.h"
@@ -30,14 +31,17 @@ public:
     using Deliver = std::function<void(ViewerPictures)>;
     explicit PictureWorker(Deliver deliver);
 
-    // Asks for `record` drawn as `view` shows it (DrawRecordView) at `plot`'s size, and its
-    // overview (DrawOverview) at `overview`'s; returns the request's ticket, counting from 1.
-    uint64_t Request(ViewedRecord record, const RecordView& view, CanvasSize plot,
-                     CanvasSize overview);
+    // Asks for `record` drawn as `view` shows it (DrawRecordView) at `plot`'s size, over
+    // `reference` when there is one, and its overview (DrawOverview) at `overview`'s; returns the
+    // request's ticket, counting from 1. (Persistence is the window's to draw: its records change
+    // with every record shown.)
+    uint64_t Request(ViewedRecord record, std::shared_ptr<const HistoryRecord> reference,
+                     const RecordView& view, CanvasSize plot, CanvasSize overview);
 
 private:
     struct Job {
         ViewedRecord Record;
+        std::shared_ptr<const HistoryRecord> Reference;
         RecordView View;
         CanvasSize Plot, Overview;
     };

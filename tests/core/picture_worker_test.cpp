@@ -72,27 +72,32 @@ TEST(PictureWorkerTest, DrawsTheNewestRequestAsTheWindowWouldAwayFromTheCaller) 
 
     // A burst of requests: each one waiting is replaced by the next, the newest always drawn.
     const RecordView view = HalfView();
+    const auto reference = FlatRecord(-2);
     uint64_t last = 0;
     for (int volts = 1; volts <= 3; ++volts)
         for (int repeat = 0; repeat < 20; ++repeat)
-            last = worker.Request(ViewRecord(FlatRecord(volts), MathOperation::Ch1MinusCh2), view,
-                                  PlotSize, OverviewSize);
+            last = worker.Request(ViewRecord(FlatRecord(volts), MathOperation::Ch1MinusCh2),
+                                  reference, view, PlotSize, OverviewSize);
     EXPECT_EQ(last, 60u);
     const std::vector<ViewerPictures>& pictures = delivered.Until(last);
     for (size_t i = 1; i < pictures.size(); ++i)
         EXPECT_LT(pictures[i - 1].Ticket, pictures[i].Ticket);
 
-    // The very pictures the window draws itself of the newest record, at the sizes asked for.
+    // The very pictures the window draws itself of the newest record over the reference, at the
+    // sizes asked for.
     const ViewedRecord newest = ViewRecord(FlatRecord(3), MathOperation::Ch1MinusCh2);
     Canvas plot(PlotSize.Columns, PlotSize.Rows), overview(OverviewSize.Columns, OverviewSize.Rows);
-    DrawRecordView(plot, newest, view);
+    DrawRecordView(plot, newest, view, ViewerLayers{nullptr, reference.get()});
     DrawOverview(overview, newest, view, PlotSize.Columns);
     EXPECT_TRUE(SamePixels(pictures.back().Plot, plot));
     EXPECT_TRUE(SamePixels(pictures.back().Overview, overview));
-    // And not those of another record.
-    Canvas older(PlotSize.Columns, PlotSize.Rows);
-    DrawRecordView(older, ViewRecord(FlatRecord(1), MathOperation::Ch1MinusCh2), view);
+    // And not those of another record, nor without the reference.
+    Canvas older(PlotSize.Columns, PlotSize.Rows), bare(PlotSize.Columns, PlotSize.Rows);
+    DrawRecordView(older, ViewRecord(FlatRecord(1), MathOperation::Ch1MinusCh2), view,
+                   ViewerLayers{nullptr, reference.get()});
+    DrawRecordView(bare, newest, view);
     EXPECT_FALSE(SamePixels(pictures.back().Plot, older));
+    EXPECT_FALSE(SamePixels(pictures.back().Plot, bare));
 }
 
 TEST(PictureWorkerTest, EndsWithoutDrawingTheRequestsWaiting) {
@@ -108,13 +113,14 @@ TEST(PictureWorkerTest, EndsWithoutDrawingTheRequestsWaiting) {
             changed.notify_all();
             changed.wait(lock, [&] { return released; });
         });
-        worker.Request(ViewRecord(FlatRecord(1), std::nullopt), HalfView(), PlotSize, OverviewSize);
+        worker.Request(ViewRecord(FlatRecord(1), std::nullopt), nullptr, HalfView(), PlotSize,
+                       OverviewSize);
         std::unique_lock lock(mutex);
         changed.wait(lock, [&] { return inFirstDelivery; });
         // While the first pictures are delivered, a hundred more requests wait and replace each
         // other; then the worker ends.
         for (int i = 0; i < 100; ++i)
-            worker.Request(ViewRecord(FlatRecord(2), std::nullopt), HalfView(), PlotSize,
+            worker.Request(ViewRecord(FlatRecord(2), std::nullopt), nullptr, HalfView(), PlotSize,
                            OverviewSize);
         released = true;
         changed.notify_all();
