@@ -49,6 +49,8 @@ constexpr QSize DefaultSize(1000, 760);
 constexpr int MinimumHeight = 480;
 constexpr int OverviewHeight = 48;
 constexpr int StripHeight = 20;
+constexpr const char* TypicalRecordCaption =
+    "Record 123456 (2800 of 2800), 2026-12-31 23:59:59.999, CH1 0.2V/DIV, CH2 0.2V/DIV";
 constexpr std::array<const char*, ViewerChannels> ChannelCaptions = {"CH&1", "CH&2", "M&ath"};
 constexpr std::array<const char*, ViewerChannels> ShownNames = {"cbCh1Shown", "cbCh2Shown",
                                                                 "cbMathShown"};
@@ -154,6 +156,10 @@ TViewerWindow::TViewerWindow(TOrdelscope& mainWindow)
     figuresLater_->setSingleShot(true);
     figuresLater_->setInterval(FiguresInterval);
     connect(figuresLater_, &QTimer::timeout, this, &TViewerWindow::ShowFigures);
+    captionLater_ = new QTimer(this);
+    captionLater_->setSingleShot(true);
+    captionLater_->setInterval(FiguresInterval);
+    connect(captionLater_, &QTimer::timeout, this, &TViewerWindow::ShowCaption);
     // The workers' results come to the window's thread under locks of our own.
     figuresArrived_ = std::make_unique<LatestResultHandover<ViewerFigures>>(
         [this](ViewerFigures figures) { ShowMeasured(figures); });
@@ -228,6 +234,10 @@ void TViewerWindow::BuildHistoryControls() {
     edLabel->setPlaceholderText("Label");
     edLabel->setMaxLength(int(RecordHistory::LabelMaxBytes) / 4);  // four bytes a character at most
     lbRecord = Place<QLabel>(this, "lbRecord", "No record", 0, 0);
+    // Of one size: its text changes with every record followed, and a label that changes its
+    // size has the whole window laid out again each time. A longer caption is cut short.
+    lbRecord->setFixedSize(lbRecord->fontMetrics().horizontalAdvance(TypicalRecordCaption) + 8,
+                           lbRecord->sizeHint().height());
     btnSaveHistory = Place<QPushButton>(this, "btnSaveHistory", "&Save History...", 0, 0);
     btnOpenHistory = Place<QPushButton>(this, "btnOpenHistory", "&Open History...", 0, 0);
     btnExportRecord = Place<QPushButton>(this, "btnExportRecord", "&Export Record...", 0, 0);
@@ -423,7 +433,7 @@ void TViewerWindow::ReadHistory() {
             Show(*newest, true);
         }
     }
-    ShowStrip();
+    ShowStrip(false);
 }
 
 void TViewerWindow::PersistRecordsBefore(size_t index) {
@@ -448,7 +458,7 @@ void TViewerWindow::ShowEntry(size_t index) {
     // Looking back leaves the newest records to come unshown.
     if (index + 1 < count_ && cbFollowNewest->isChecked()) cbFollowNewest->setChecked(false);
     if (const std::optional<HistoryEntry> entry = history_.At(index)) Show(*entry);
-    ShowStrip();
+    ShowStrip(true);
 }
 
 void TViewerWindow::StepBy(int records) {
@@ -508,29 +518,44 @@ void TViewerWindow::Redraw(bool drawnAway) {
     if (!figuresLater_->isActive()) figuresLater_->start();
 }
 
-void TViewerWindow::ShowStrip() {
+void TViewerWindow::ShowStrip(bool captionNow) {
     const std::optional<size_t> index = ShownIndex();
     Strip->Show(count_, pinned_, index.value_or(count_));
     const bool blocked = slHistory->blockSignals(true);
     slHistory->setRange(0, int(std::max<size_t>(count_, 1) - 1));
     if (index) slHistory->setValue(int(*index));
     slHistory->blockSignals(blocked);
-    if (shown_.Record) {
-        // "Record 17 (3 of 40), <time of arrival>, CH1 1V/DIV, CH2 0.5V/DIV"; a record the ring has
-        // dropped since has no place.
-        const HistoryRecord& record = *shown_.Record;
-        const QString place = index ? QString(" (%1 of %2)").arg(*index + 1).arg(count_) : "";
-        lbRecord->setText(QString("Record %1%2, %3, %4")
-                              .arg(record.Number)
-                              .arg(place)
-                              .arg(QDateTime::fromMSecsSinceEpoch(record.ArrivedNs / 1'000'000)
-                                       .toString("yyyy-MM-dd hh:mm:ss.zzz"))
-                              .arg(ScalesText(record)));
+    // The caption changes with every record followed: while records come it is written a few
+    // times a second, not at every look.
+    if (captionNow) {
+        captionLater_->stop();
+        ShowCaption();
+    } else if (!captionLater_->isActive()) {
+        captionLater_->start();
     }
     const bool pinned = index && std::binary_search(pinned_.begin(), pinned_.end(), *index);
     const bool pinBlocked = cbPinned->blockSignals(true);
     cbPinned->setChecked(pinned);
     cbPinned->blockSignals(pinBlocked);
+}
+
+void TViewerWindow::ShowCaption() {
+    const std::optional<size_t> index = ShownIndex();
+    if (shown_.Record) {
+        // "Record 17 (3 of 40), <time of arrival>, CH1 1V/DIV, CH2 0.5V/DIV"; a record the ring has
+        // dropped since has no place.
+        const HistoryRecord& record = *shown_.Record;
+        const QString place = index ? QString(" (%1 of %2)").arg(*index + 1).arg(count_) : "";
+        const QString caption =
+            QString("Record %1%2, %3, %4")
+                .arg(record.Number)
+                .arg(place)
+                .arg(QDateTime::fromMSecsSinceEpoch(record.ArrivedNs / 1'000'000)
+                         .toString("yyyy-MM-dd hh:mm:ss.zzz"))
+                .arg(ScalesText(record));
+        lbRecord->setText(
+            lbRecord->fontMetrics().elidedText(caption, Qt::ElideRight, lbRecord->width() - 4));
+    }
 }
 
 void TViewerWindow::ShowReadouts() {

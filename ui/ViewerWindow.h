@@ -115,7 +115,9 @@ private:
     // pictures are drawn at once, or on the drawing thread and shown when they come (ShowDrawn).
     void Redraw(bool drawnAway = false);
     void ShowDrawn(ViewerPictures pictures);
-    void ShowStrip();
+    // The strip, the slider and the pin; the record's caption at once or a moment later.
+    void ShowStrip(bool captionNow);
+    void ShowCaption();
     void ShowReadouts();
     // Asks for the shown record's figures; they come to ShowMeasured.
     void ShowFigures();
@@ -136,6 +138,7 @@ private:
     std::vector<size_t> pinned_;
     QTimer* poll_ = nullptr;
     QTimer* figuresLater_ = nullptr;
+    QTimer* captionLater_ = nullptr;
     std::unique_ptr<LatestResultHandover<ViewerFigures>> figuresArrived_;
     std::unique_ptr<FiguresWorker> figuresWorker_;
     uint64_t figuresAskedFor_ = 0;  // the ticket of the newest request

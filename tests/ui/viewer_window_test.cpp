@@ -277,8 +277,15 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(ShownNumber(viewer) >= 3, Patience);
         const uint64_t followed = ShownNumber(viewer);
         QTRY_VERIFY_WITH_TIMEOUT(ShownNumber(viewer) > followed, Patience);
+        // Followed records are named a moment later; a record looked at by hand at once.
+        const auto captioned = [&] {
+            return viewer.lbRecord->text().section(' ', 1, 1).toULongLong();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(captioned() > followed, Patience);
 
         QTest::keyClick(&viewer, Qt::Key_Left);
+        QVERIFY2(viewer.lbRecord->text().startsWith(QString("Record %1 ").arg(ShownNumber(viewer))),
+                 qPrintable(viewer.lbRecord->text()));
         const uint64_t looked = ShownNumber(viewer);
         const size_t taken = window.History->Size() + window.History->Dropped();
         QTRY_VERIFY_WITH_TIMEOUT(window.History->Size() + window.History->Dropped() > taken + 2,
