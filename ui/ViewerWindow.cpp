@@ -164,7 +164,7 @@ TViewerWindow::TViewerWindow(TOrdelscope& mainWindow)
     figuresArrived_ = std::make_unique<LatestResultHandover<ViewerFigures>>(
         [this](ViewerFigures figures) { ShowMeasured(figures); });
     figuresWorker_ = std::make_unique<FiguresWorker>(
-        [this](ViewerFigures figures) { figuresArrived_->Put(std::move(figures)); });
+        [this](const ViewerFigures& figures) { figuresArrived_->Put(figures); });
     picturesArrived_ = std::make_unique<LatestResultHandover<ViewerPictures>>(
         [this](ViewerPictures pictures) { ShowDrawn(std::move(pictures)); });
     pictureWorker_ = std::make_unique<PictureWorker>(

@@ -3,10 +3,10 @@
 #include <utility>
 
 FiguresWorker::FiguresWorker(Deliver deliver)
-    : thread_([deliver = std::move(deliver)](uint64_t ticket, Job job) {
+    : thread_([deliver = std::move(deliver)](uint64_t ticket, const Job& job) {
           ViewerFigures figures{ticket, {}};
           if (job.Record) figures.Channels = MeasureRecord(*job.Record, job.Math, job.Range);
-          deliver(std::move(figures));
+          deliver(figures);
       }) {}
 
 uint64_t FiguresWorker::Request(std::shared_ptr<const HistoryRecord> record,

@@ -3,7 +3,7 @@
 #include <utility>
 
 PictureWorker::PictureWorker(Deliver deliver)
-    : thread_([deliver = std::move(deliver)](uint64_t ticket, Job job) {
+    : thread_([deliver = std::move(deliver)](uint64_t ticket, const Job& job) {
           ViewerPictures pictures{ticket, Canvas(job.Plot.Columns, job.Plot.Rows),
                                   Canvas(job.Overview.Columns, job.Overview.Rows)};
           DrawRecordView(pictures.Plot, job.Record, job.View,
