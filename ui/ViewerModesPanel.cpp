@@ -58,14 +58,17 @@ ViewerModesPanel::ViewerModesPanel(QWidget* parent, TOrdelscope& mainWindow,
     cbReferenceInMainPlot->setChecked(settings.ReferenceInMainPlot);
     Modes.References.ShowInMainPlot(settings.ReferenceInMainPlot);
     lbReference = Place<QLabel>(this, "lbReference", {}, 0, 0);
+    // The names of the phase and the reference vary: the row keeps one width whatever they say,
+    // so that the window is never widened past the screen by a long recall title.
+    lbPhase->setMinimumWidth(lbPhase->fontMetrics().horizontalAdvance("Phase CH2-CH1: -179.9°"));
+    lbReference->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     for (QWidget* widget : std::initializer_list<QWidget*>{
              cbViewMode, cbXyScale, lbPhase, edPersistence, btnClearPersistence, btnSetReference,
              btnRecallReference, btnClearReference, cbReferenceInMainPlot, lbReference})
-        layout->addWidget(widget);
-    layout->addStretch();
+        layout->addWidget(widget, widget == lbReference ? 1 : 0);
 
     connect(cbViewMode, &QComboBox::currentIndexChanged, this, [this] {
         ShowPhase();
@@ -151,5 +154,6 @@ void ViewerModesPanel::ShowReference() {
     const auto& current = Modes.References.Current();
     lbReference->setText(current ? "Reference: " + QString::fromStdString(current->Name)
                                  : "No reference");
+    lbReference->setToolTip(lbReference->text());
     btnClearReference->setEnabled(current.has_value());
 }
