@@ -41,6 +41,8 @@ QMargins FrameMargins(const QWidget& window) {
 
 void PlaceWindowBeside(QWidget& window, const QWidget& mainWindow, const QWidget& plot,
                        std::optional<QPoint> wanted, int minimumHeight) {
+    // Its layout will not let it be smaller than its controls need: place it at that size.
+    window.resize(window.size().expandedTo(window.minimumSizeHint()));
     // Not shown yet, the window has no frame of its own: the main window's tells its size.
     const QMargins frame = FrameMargins(mainWindow);
     const QSize frameSize = window.size().grownBy(frame);
